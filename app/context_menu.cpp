@@ -1,0 +1,8 @@
+#include "app/mwtrap.h"
+
+bool mwTrap::eventFilter(QObject*, QEvent*)
+{
+    return false;
+}
+
+void mwTrap::on_custom(QAction*) {}

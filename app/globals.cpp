@@ -1,0 +1,116 @@
+#include "app/globals.h"
+
+#include <QMutex>
+#include <QWaitCondition>
+
+QRecursiveMutex dataLock;
+
+QList<MonRow*> monRows;
+QList<TrapEntry*> trapQueue;
+QSet<IfNameEntry*> ifNameCache;
+QSet<ArpEntry*> arpTable;
+QSet<PortMac*> portMacs;
+QSet<VlanEntry*> vlans;
+QSet<FdbAddressEntry*> fdbAddresses;
+QSet<FdbPortEntry*> fdbPorts;
+QSet<FdbStatusEntry*> fdbStatuses;
+QSet<TrapFilter*> trapFilters;
+QSet<MacListEntry*> whiteMacs;
+QSet<MacListEntry*> blackMacs;
+QSet<MacListEntry*> grayMacs;
+QList<CustomCommand*> customCommands;
+QList<SocketPos*> socketPositions;
+QList<MapEntry*> mapList;
+QList<MessageEntry*> messageList;
+QStringList deviceList;
+
+QString community_read = QStringLiteral("brisol");
+QString community_write = QStringLiteral("quendle");
+QString port_trap = QStringLiteral("162");
+int pollperiod = 300;
+int snmpVersion = 1;
+bool resolving_name = false;
+bool check_mac_white_list = false;
+bool check_mac_black_list = false;
+bool check_mac_show_self = false;
+bool check_mac_gray_list = false;
+
+int limit_pu_yellow = 60;
+int limit_pu_red = 80;
+double limit_pe_yellow = 0.02;
+double limit_pe_red = 0.1;
+int limit_bcpc_yellow = 100;
+int limit_bcpc_red = 150;
+int limit_pubc = 1;
+int limit_bcperc_yellow = 2;
+int limit_bcperc_red = 8;
+
+QString oidSpeed, oidAdmin, oidOper, oidOctetIn, oidUcastIn, oidNUcastIn, oidErrorIn,
+    oidOctetOut, oidUcastOut, oidNUcastOut, oidErrorOut, oidMACTable, oidPortTable, oidStatTable,
+    oidNameVLAN, oidTableVLAN, oidIdVLAN, oidNamePort, oidMulticastIn, oidBroadcastIn,
+    oidMulticastOut, oidBroadcastOut, oidClearFDB1, oidTypeFDB1, oidValueFDB1, oidClearFDB2,
+    oidTypeFDB2, oidValueFDB2;
+
+std::atomic<bool> monRunning{false};
+std::atomic<bool> monIdle{false};
+std::atomic<bool> pollRequest{false};
+std::atomic<int> pollRequestRow{0};
+std::atomic<qint64> passIntervalMs{0};
+std::atomic<bool> messagesBusy{false};
+std::atomic<bool> autoRowHeight{true};
+std::atomic<int> oidOutputFormat{1};
+
+bool firstPassDone = false;
+int resumeRow = 0;
+qint64 lastPassEndMs = 0;
+int tableMacCalls = 0;
+
+bool debugLogOn = false;
+bool eventLogOn = false;
+QString sortKey;
+Communic* communic = nullptr;
+
+int paramCount = 17;
+int idxOper = 0, idxAdmin = 1, idxMcastIn = 2, idxBcastIn = 3, idxMcastOut = 4, idxBcastOut = 5,
+    idxSpeed = 6, idxOctetIn = 7, idxUcastIn = 8, idxErrorIn = 9, idxOctetOut = 10,
+    idxUcastOut = 11, idxErrorOut = 12, idxNUcastIn = 13, idxNUcastOut = 14;
+qint64 counterWrap = 4294967295LL;
+int scalePercent = 100, scalePackets = 1000, scaleOctets = 10000;
+
+namespace {
+QMutex wakeMutex;
+QWaitCondition wakeCondition;
+bool wakePending = false;
+}  // namespace
+
+void requestPoll(int row)
+{
+    QMutexLocker locker(&dataLock);
+    pollRequestRow = row;
+    pollRequest = true;
+}
+
+bool takePollRequest(int* row)
+{
+    QMutexLocker locker(&dataLock);
+    if (!pollRequest)
+        return false;
+    *row = pollRequestRow;
+    pollRequest = false;
+    return true;
+}
+
+void monitorSleep(int ms)
+{
+    QMutexLocker locker(&wakeMutex);
+    if (!wakePending && ms > 0)
+        wakeCondition.wait(&wakeMutex, static_cast<unsigned long>(ms));
+    wakePending = false;
+}
+
+void wakeMonitor()
+{
+    QMutexLocker locker(&wakeMutex);
+    wakePending = true;
+    wakeCondition.wakeAll();
+}

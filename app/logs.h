@@ -1,0 +1,12 @@
+// The debug log, the daily event log and the detached command runner.
+#pragma once
+
+#include <QString>
+
+// Appends "dd.MM.yyyy-hh:mm:ss:zzz,<text>" to "debug.txt" when the "debug" switch is on.
+void debugLog(const QString& text);
+// The same line to "log-dd-MM-yyyy.txt" of the current day when the "log" switch is on.
+void eventLog(const QString& text);
+// Starts a command line detached, unless it is empty or "empty". The line is split into
+// a program and its arguments (double quotes group blanks); no shell sees it.
+void runCommand(const QString& command);

@@ -1,0 +1,3 @@
+#include "app/mwtrap.h"
+
+void mwTrap::reRow(int, bool, int) {}

@@ -1,0 +1,115 @@
+// The one door to the SNMP library. Nothing else includes net-snmp's headers.
+//
+// Every call below takes the library lock (see snmp_library.cpp for why it is a
+// recursive lock held across a whole request, and how it is handed over fairly to
+// the GUI thread). Notifications for the trap listener are read by the library only
+// while some thread waits in a request; the handler set with setNotificationHandler()
+// then runs in that thread, with the lock held, and may itself make requests.
+#pragma once
+
+#include "app/globals.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace snmplib {
+
+// ASN.1 types of the values the program looks at.
+enum ValueType {
+    TypeInteger = 0x02,
+    TypeOctetString = 0x04,
+    TypeNull = 0x05,
+    TypeObjectId = 0x06,
+    TypeIpAddress = 0x40,
+    TypeCounter32 = 0x41,
+    TypeGauge32 = 0x42,
+    TypeTimeTicks = 0x43,
+    TypeCounter64 = 0x46,
+    TypeNoSuchObject = 0x80,
+    TypeNoSuchInstance = 0x81,
+    TypeEndOfMibView = 0x82,
+};
+
+// PDU types of notifications.
+enum PduType { PduTrapV1 = 0xA4, PduInform = 0xA6, PduTrapV2 = 0xA7 };
+
+// A variable of an answer or a notification, copied out of the library's PDU.
+struct Variable {
+    OidVector name;
+    int type = 0;
+    qint64 integer = 0;   // INTEGER, Counter32, Gauge32, TimeTicks; 0 for other types
+    QByteArray octets;    // OCTET STRING, IpAddress, Opaque (at most maxOctets bytes)
+    OidVector oidValue;   // OBJECT IDENTIFIER (at most maxOidLen sub-identifiers)
+};
+constexpr int maxOctets = 65535;
+
+// Outcome of one request.
+enum class Status {
+    Success,      // answered without error status
+    ErrorStatus,  // answered, with an error status
+    Timeout,      // no answer in the library's timeout and retries
+    Failure,      // any other send or receive failure
+};
+
+// A version-2c session to one agent (UDP port 161), open for the object's life.
+class Session {
+public:
+    Session(const QString& peer, const QString& community);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool isOpen() const { return handle_ != nullptr; }
+    // One GET of `names`; an empty list sends a GET without variables.
+    Status get(const QVector<OidVector>& names, QVector<Variable>* answer);
+    Status getNext(const OidVector& name, QVector<Variable>* answer);
+    // One SET of `name` with the library's type letter ('i', 's', 'x', ...) and value text.
+    Status set(const OidVector& name, char type, const QString& value, QVector<Variable>* answer);
+
+private:
+    Status request(void* pdu, QVector<Variable>* answer);
+    void* handle_ = nullptr;
+};
+
+// OID texts (numeric, or names from loaded MIBs), at most maxOidLen sub-identifiers.
+bool parseOid(const QString& text, OidVector* out);
+// The library's ordering of two OIDs: <0, 0, >0.
+int compareOid(const OidVector& a, const OidVector& b);
+// An OID printed in one of the four forms (1 suffix, 2 module, 3 full, 4 numeric).
+// A zero-length OID prints as "".
+QString printOid(const OidVector& oid, int format);
+// Octets in the library's hexadecimal form: two upper-case digits and a blank each.
+QString hexString(const QByteArray& octets);
+// Loads one MIB file; the outcome is not reported.
+void readMib(const QString& path);
+// Writes one line to the library's log at error priority.
+void logError(const QString& text);
+
+// ---- set-up and the trap listener ---------------------------------------------------------
+
+// The library's process-wide settings (no configuration files, alarms without signals,
+// bare values, suffix OIDs, MIBs from "mibs") and init_snmp. Called once, by the
+// trap listener's opening.
+void initLibrary();
+
+enum class ListenerResult { Open, PortBusy, NoSession };
+// Opens the UDP trap endpoint "udp:<port>" and its session. Safe to call once.
+ListenerResult openTrapListener(const QString& port);
+void closeTrapListener();
+bool trapListenerOpen();
+
+// One message handed to the trap session's callback.
+struct Notification {
+    int operation = 0;        // the library's callback operation (1 = received message)
+    int sessionErrno = 0;     // the session's SNMP error number for this message
+    int pduType = 0;
+    QByteArray community;
+    QString transportText;    // the source as the transport formats it, "" without one
+    QVector<Variable> vars;
+    QVector<TrapBinding> printed;  // vars[i] printed: name in the four forms, bare value
+};
+using NotificationHandler = void (*)(const Notification&);
+void setNotificationHandler(NotificationHandler handler);
+
+}  // namespace snmplib
