@@ -1,7 +1,5 @@
 #include "app/globals.h"
 
-#include <QMutex>
-#include <QWaitCondition>
 
 QRecursiveMutex dataLock;
 
@@ -77,12 +75,6 @@ int idxOper = 0, idxAdmin = 1, idxMcastIn = 2, idxBcastIn = 3, idxMcastOut = 4, 
 qint64 counterWrap = 4294967295LL;
 int scalePercent = 100, scalePackets = 1000, scaleOctets = 10000;
 
-namespace {
-QMutex wakeMutex;
-QWaitCondition wakeCondition;
-bool wakePending = false;
-}  // namespace
-
 void requestPoll(int row)
 {
     QMutexLocker locker(&dataLock);
@@ -98,19 +90,4 @@ bool takePollRequest(int* row)
     *row = pollRequestRow;
     pollRequest = false;
     return true;
-}
-
-void monitorSleep(int ms)
-{
-    QMutexLocker locker(&wakeMutex);
-    if (!wakePending && ms > 0)
-        wakeCondition.wait(&wakeMutex, static_cast<unsigned long>(ms));
-    wakePending = false;
-}
-
-void wakeMonitor()
-{
-    QMutexLocker locker(&wakeMutex);
-    wakePending = true;
-    wakeCondition.wakeAll();
 }

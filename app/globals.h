@@ -246,9 +246,6 @@ extern std::atomic<int> oidOutputFormat;
 void requestPoll(int row);
 // The monitor thread's side: takes a pending request; false when there is none.
 bool takePollRequest(int* row);
-// Sleeps up to `ms` milliseconds; returns early when wakeMonitor() is called (a stop).
-void monitorSleep(int ms);
-void wakeMonitor();
 
 // ---- the monitor thread's own pass state ---------------------------------------------
 extern bool firstPassDone;

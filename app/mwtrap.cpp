@@ -182,7 +182,6 @@ mwTrap::~mwTrap()
     // Stop the monitor thread and join it before anything it reads goes away.
     monRunning = false;
     requestPoll(-1);
-    wakeMonitor();
     monThread->wait();
 
     closeTrap();

@@ -6,7 +6,7 @@
 void MyThreadMon::run()
 {
     while (monRunning)
-        monitorSleep(1000);
+        msleep(100);
 }
 
 void mwTrap::on_refor() {}

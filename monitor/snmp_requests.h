@@ -1,0 +1,18 @@
+// The synchronous requests the pollers rest on. Each opens its own session, and while
+// it waits the SNMP library also serves the trap listener in the calling thread.
+#pragma once
+
+#include "app/globals.h"
+
+#include <QString>
+
+// One GET; the value as text, or with `hex` as a string of "0"/"1", eight per octet.
+// A failed request gives "" and a status-bar message.
+QString getValueOID(const QString& oid, const QString& address, const QString& community, bool hex);
+// A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)
+// or fdbStatuses (mode 1).
+void getTableOID(const QString& root, const QString& device, const QString& community, int mode);
+// The index part of `name` past the OID text `base`: ".0.31.58.75.92.109".
+QString oidIndexSuffix(const QString& base, int count, const OidElem* name);
+// A GET without variables to 127.0.0.1, only to wait in it; the milliseconds it took.
+qint64 zaglushka();
