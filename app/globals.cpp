@@ -5,6 +5,7 @@ QRecursiveMutex dataLock;
 
 QList<MonRow*> monRows;
 QList<TrapEntry*> trapQueue;
+QList<TrapEntry*> announcedTraps;
 QSet<IfNameEntry*> ifNameCache;
 QSet<ArpEntry*> arpTable;
 QSet<PortMac*> portMacs;

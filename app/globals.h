@@ -178,6 +178,9 @@ extern QRecursiveMutex dataLock;
 // ---- containers (guarded by dataLock) ---------------------------------------------
 extern QList<MonRow*> monRows;
 extern QList<TrapEntry*> trapQueue;
+// Records queued and announced by sendText() but not yet shown, oldest first: each
+// emission of sendText() takes the front one.
+extern QList<TrapEntry*> announcedTraps;
 extern QSet<IfNameEntry*> ifNameCache;
 extern QSet<ArpEntry*> arpTable;
 extern QSet<PortMac*> portMacs;
