@@ -47,7 +47,11 @@ void runCommand(const QString& command)
 {
     if (command.isEmpty() || command == QLatin1String("empty"))
         return;
-    QStringList arguments = QProcess::splitCommand(command);
+    runArguments(QProcess::splitCommand(command));
+}
+
+void runArguments(QStringList arguments)
+{
     if (arguments.isEmpty())
         return;
     const QString program = arguments.takeFirst();

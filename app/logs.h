@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Appends "dd.MM.yyyy-hh:mm:ss:zzz,<text>" to "debug.txt" when the "debug" switch is on.
 void debugLog(const QString& text);
@@ -10,3 +11,5 @@ void eventLog(const QString& text);
 // Starts a command line detached, unless it is empty or "empty". The line is split into
 // a program and its arguments (double quotes group blanks); no shell sees it.
 void runCommand(const QString& command);
+// Starts a program (the first entry) with its arguments detached; nothing when empty.
+void runArguments(QStringList arguments);

@@ -1,0 +1,104 @@
+// Custom commands with their placeholders, and the tables' context menus.
+#include "app/custom_command.h"
+#include "app/globals.h"
+#include "app/mwtrap.h"
+#include "support/app_folder.h"
+#include "ui_mwtrap.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QtTest>
+
+using Runs = QList<QStringList>;
+Q_DECLARE_METATYPE(PortTexts)
+
+class TestContextMenus : public QObject {
+    Q_OBJECT
+
+    // The entries of the menu a right click on `table` opens.
+    QStringList menuEntries(QTableWidget* table)
+    {
+        QStringList entries;
+        QTimer::singleShot(100, [&entries]() {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QApplication::sendEvent(table, &event);
+        return entries;
+    }
+
+private slots:
+    void runs_data()
+    {
+        const PortTexts twoMacs{"10.0.0.2", "Port5", "00 11 22 33 44 55 \n00 11 22 33 44 66 \n",
+                                "10.0.0.7\n-\n", "-\n-\n"};
+        const PortTexts noMacs{"10.0.0.2", "Port5", "", "", ""};
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<PortTexts>("port");
+        QTest::addColumn<Runs>("runs");
+        QTest::newRow("ip only where known") << "ping -n 4 %IP%" << twoMacs
+                                             << Runs{{"ping", "-n", "4", "10.0.0.7"}};
+        QTest::newRow("ip and dashed mac")
+            << "arping %IP% %MAC-%" << PortTexts{"10.0.0.2", "Port5", "00 11 22 33 44 55 \n", "10.0.0.7\n", "-\n"}
+            << Runs{{"arping", "10.0.0.7", "00-11-22-33-44-55"}};
+        QTest::newRow("colon and blank mac") << "show %MAC:% \"%MAC %\"" << twoMacs
+                                             << Runs{{"show", "00:11:22:33:44:55", "00 11 22 33 44 55"},
+                                                     {"show", "00:11:22:33:44:66", "00 11 22 33 44 66"}};
+        QTest::newRow("no placeholder runs per mac") << "beep" << twoMacs << Runs{{"beep"}, {"beep"}};
+        QTest::newRow("no placeholder, no mac") << "beep" << noMacs << Runs{};
+        QTest::newRow("unit without macs") << "telnet %UNIT% %IP%" << noMacs
+                                           << Runs{{"telnet", "10.0.0.2", "%IP%"}};
+        QTest::newRow("dns unknown") << "nslookup %DNS%" << twoMacs << Runs{};
+        QTest::newRow("empty") << "" << twoMacs << Runs{};
+        // A value never splits or joins arguments.
+        QTest::newRow("value with blanks stays one argument")
+            << "log \"port %PORT%\" %PORT%" << PortTexts{"10.0.0.2", "Gi 0/1 \"x\"", "", "", ""}
+            << Runs{{"log", "port Gi 0/1 \"x\"", "Gi 0/1 \"x\""}};
+    }
+
+    void runs()
+    {
+        QFETCH(QString, command);
+        QFETCH(PortTexts, port);
+        QFETCH(Runs, runs);
+        QCOMPARE(customCommandRuns(command, port), runs);
+    }
+
+    void monitorMenuFollowsIdleAndRow()
+    {
+        qputenv("SNMP_PERSISTENT_DIR", QDir::tempPath().toLocal8Bit());
+        appfolder::writeSettings(11172);
+        appfolder::writeFile(QStringLiteral("controlports.txt"), {QStringLiteral("127.0.0.2,5,A-1")});
+        auto boxes = appfolder::closeModalBoxes();
+        mwTrap window;
+        QTableWidget* table = window.ui->twMon;
+        table->setCurrentCell(-1, -1);
+        QCOMPARE(menuEntries(table), QStringList());
+
+        if (table->rowCount() == 0)
+            table->setRowCount(1);
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("127.0.0.2")));
+        table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Port5")));
+        table->setCurrentCell(0, 0);
+        monIdle = false;
+        QCOMPARE(menuEntries(table), (QStringList{"Show map", "Copy"}));
+        monIdle = true;
+        const QStringList entries = menuEntries(table);
+        QVERIFY(entries.contains("Enable port"));
+        QVERIFY(entries.contains("Custom commands"));
+        QCOMPARE(entries.last(), QStringLiteral("Copy"));
+
+        QCOMPARE(menuEntries(window.ui->twTrap).size(), 5);
+        QVERIFY(!menuEntries(window.ui->twMes).contains("Custom commands"));
+        monIdle = false;
+        appfolder::removeFiles({QStringLiteral("setting.txt"), QStringLiteral("controlports.txt")});
+    }
+};
+
+QTEST_MAIN(TestContextMenus)
+#include "test_context_menus.moc"
