@@ -7,31 +7,45 @@
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
-#include <QTextStream>
+#include <QTextCodec>
 
 namespace {
 
 // Both threads log; one line is written whole before the next begins.
 QMutex logMutex;
 
-void appendLine(const QString& fileName, const QDateTime& now, const QString& text)
-{
-    QMutexLocker locker(&logMutex);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    QTextStream out(&file);
-    out.setCodec(fileCodec());
-    out << now.toString(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz"))
-        << ',' << text << '\n';
-}
+// A log file kept open between lines: each line is flushed to the system at once, and the
+// file is opened again when its name changes (a new day) or it has been removed.
+class LogFile {
+public:
+    void append(const QString& fileName, const QDateTime& now, const QString& text)
+    {
+        QMutexLocker locker(&logMutex);
+        if (file_.fileName() != fileName || !file_.isOpen() || !QFile::exists(fileName)) {
+            file_.close();
+            file_.setFileName(fileName);
+            if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+                return;
+        }
+        file_.write(fileCodec()->fromUnicode(
+            now.toString(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz")) + QLatin1Char(',') + text
+            + QLatin1Char('\n')));
+        file_.flush();
+    }
+
+private:
+    QFile file_;
+};
+
+LogFile debugFile;
+LogFile eventFile;
 
 }  // namespace
 
 void debugLog(const QString& text)
 {
     if (debugLogOn)
-        appendLine(QStringLiteral("debug.txt"), QDateTime::currentDateTime(), text);
+        debugFile.append(QStringLiteral("debug.txt"), QDateTime::currentDateTime(), text);
 }
 
 void eventLog(const QString& text)
@@ -39,7 +53,7 @@ void eventLog(const QString& text)
     if (!eventLogOn)
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    appendLine(QStringLiteral("log-") + now.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt"),
+    eventFile.append(QStringLiteral("log-") + now.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt"),
                now, text);
 }
 

@@ -6,6 +6,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Without TZ the C library looks at /etc/localtime again for every local time it
+    // makes, and every log line and trap makes one; read it once instead.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication application(argc, argv);
     QTranslator translator;
     installTranslation(&translator);

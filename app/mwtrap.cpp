@@ -134,6 +134,7 @@ mwTrap::mwTrap(QWidget* parent) : QMainWindow(parent), ui(new Ui::mwTrap)
     connect(communic, SIGNAL(sendRRD(int)), this, SLOT(updaterrd(int)));
 
     // Raised here rather than in run(), so that a stop asked before the thread runs is kept.
+    tableMacCalls = 0;
     monRunning = true;
     monThread->start(QThread::InheritPriority);
 
@@ -165,7 +166,6 @@ mwTrap::mwTrap(QWidget* parent) : QMainWindow(parent), ui(new Ui::mwTrap)
     statusBar()->addPermanentWidget(passTimeLabel, 0);
     statusBar()->addPermanentWidget(stateIconLabel, 0);
 
-    tableMacCalls = 0;
     autoRowHeight = true;
     prevTabIndex = -1;
     monPressedRow = monPressedCol = -1;

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPainter;
+class QPixmap;
 class QRect;
 class QTableWidget;
 class QToolBar;
@@ -119,8 +120,12 @@ public:
 
     // ---- monitor table, messages, statistics (monitor/) ----
     void reContMon();
-    void reSortMon(bool sort);
+    void reSortMon(QString key, bool sort, int col);
     void clearHeaderIcons();
+    void create_fetch(int row);
+    QPixmap drawCell(int row, int col, QString colour, int redLevel, int yellowLevel, int scale,
+                     int intValue, double floatValue, int series);
+    void storeMessage(const QString& msg, const QString& msgplus, int impot, int rowmon);
 
 public slots:
     // settings files (config/)

@@ -1,4 +1,5 @@
-// Draws the monitor table's cells, with their decoration aligned left.
+// Draws the monitor table's cells, with their decoration aligned left, so that a bar
+// graph starts at the cell's left edge.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -6,5 +7,8 @@
 class MyItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit MyItemDelegate(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

@@ -1,22 +1,421 @@
-// Placeholder until the library module lands: every call fails.
+// The only file that includes net-snmp.
+//
+// Debian's net-snmp is built without its reentrancy support: the traditional API (the
+// session list, the settings store, the MIB tree) must never run in two threads at once.
+// One recursive lock serialises every call below. It is held across snmp_synch_response
+// too, because that is where the library reads the trap listener's socket and calls the
+// trap callback in the waiting thread; the callback re-enters the lock in that same
+// thread for the interface-name GET.
+//
+// A request may hold the lock for about six seconds against a silent agent, so the
+// library is handed over fairly: while the GUI thread waits for it, any other thread
+// that does not already hold it waits before its next call. A thread that holds the
+// lock never yields it halfway: that would deadlock the re-entrant callback.
+//
+// The callback's own requests serve the listener too, so a burst of traps could nest one
+// callback in another without end; past a few levels a nested request reads only its own
+// session, and the remaining traps wait in the socket for the outer request.
 #include "monitor/snmp_library.h"
 
+#include "app/logs.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+static_assert(std::is_same<OidElem, oid>::value, "OidElem must be net-snmp's oid");
+static_assert(maxOidLen == MAX_OID_LEN, "maxOidLen must be net-snmp's MAX_OID_LEN");
+
 namespace snmplib {
-Session::Session(const QString&, const QString&) {}
-Session::~Session() {}
-Status Session::get(const QVector<OidVector>&, QVector<Variable>*) { return Status::Failure; }
-Status Session::getNext(const OidVector&, QVector<Variable>*) { return Status::Failure; }
-Status Session::set(const OidVector&, char, const QString&, QVector<Variable>*) { return Status::Failure; }
-Status Session::request(void*, QVector<Variable>*) { return Status::Failure; }
-bool parseOid(const QString&, OidVector*) { return false; }
-int compareOid(const OidVector&, const OidVector&) { return 0; }
-QString printOid(const OidVector&, int) { return QString(); }
-QString hexString(const QByteArray&) { return QString(); }
-void readMib(const QString&) {}
-void logError(const QString&) {}
-void initLibrary() {}
-ListenerResult openTrapListener(const QString&) { return ListenerResult::PortBusy; }
-void closeTrapListener() {}
-bool trapListenerOpen() { return false; }
-void setNotificationHandler(NotificationHandler) {}
+namespace {
+
+std::recursive_mutex libraryMutex;
+std::atomic<int> guiWaiters{0};
+thread_local int heldDepth = 0;
+
+bool inGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
+
+class LibraryLock {
+public:
+    LibraryLock()
+    {
+        if (heldDepth == 0 && inGuiThread()) {
+            ++guiWaiters;
+            libraryMutex.lock();
+            --guiWaiters;
+        } else {
+            if (heldDepth == 0) {
+                while (guiWaiters.load() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            libraryMutex.lock();
+        }
+        ++heldDepth;
+    }
+    ~LibraryLock()
+    {
+        --heldDepth;
+        libraryMutex.unlock();
+    }
+    LibraryLock(const LibraryLock&) = delete;
+    LibraryLock& operator=(const LibraryLock&) = delete;
+};
+
+// Trap callbacks that may run nested in one thread before requests stop serving the listener.
+constexpr int maxNestedCallbacks = 8;
+thread_local int callbackDepth = 0;
+
+// The trap socket's receive buffer: room for a burst of about ten thousand traps.
+constexpr int serverReceiveBuffer = 4 * 1024 * 1024;
+
+bool libraryReady = false;
+netsnmp_session* trapSession = nullptr;
+std::atomic<bool> listenerOpen{false};
+std::atomic<NotificationHandler> notificationHandler{nullptr};
+
+// Call with the lock held.
+void ensureLibrary()
+{
+    if (libraryReady)
+        return;
+    libraryReady = true;
+    SOCK_STARTUP;
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_ALARM_DONT_USE_SIG, 1);
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_OID_OUTPUT_FORMAT, NETSNMP_OID_OUTPUT_SUFFIX);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PRINT_BARE_VALUE, 1);
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIBDIRS, "mibs");
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_SERVERRECVBUF, serverReceiveBuffer);
+    init_snmp("snmptrapd");
+}
+
+// Runs one of the library's sprint_realloc_* printers into a buffer of its own.
+template <typename Printer>
+QString printed(Printer print)
+{
+    size_t length = 256;
+    size_t used = 0;
+    u_char* buffer = static_cast<u_char*>(calloc(length, 1));
+    if (!buffer)
+        return QString();
+    print(&buffer, &length, &used);
+    const QString text = QString::fromLocal8Bit(reinterpret_cast<const char*>(buffer), int(used));
+    free(buffer);
+    return text;
+}
+
+// Prints with the library's OID output format set to `format` for this call only.
+template <typename Printer>
+QString printedInFormat(int format, Printer print)
+{
+    const int saved = netsnmp_ds_get_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_OID_OUTPUT_FORMAT);
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_OID_OUTPUT_FORMAT, qBound(1, format, oidFormCount));
+    const QString text = printed(print);
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_OID_OUTPUT_FORMAT, saved);
+    return text;
+}
+
+OidVector oidVector(const oid* name, size_t length)
+{
+    if (!name)
+        return OidVector();
+    return OidVector(name, name + qMin<size_t>(length, MAX_OID_LEN));
+}
+
+Variable copyVariable(const netsnmp_variable_list* var)
+{
+    Variable out;
+    out.name = oidVector(var->name, var->name_length);
+    out.type = var->type;
+    switch (var->type) {
+    case ASN_INTEGER:
+        if (var->val.integer)
+            out.integer = *var->val.integer;
+        break;
+    case ASN_COUNTER:
+    case ASN_GAUGE:
+    case ASN_TIMETICKS:
+        if (var->val.integer)
+            out.integer = qint64(*reinterpret_cast<const u_long*>(var->val.integer) & 0xffffffffUL);
+        break;
+    case ASN_OCTET_STR:
+    case ASN_IPADDRESS:
+    case ASN_OPAQUE:
+        if (var->val.string)
+            out.octets = QByteArray(reinterpret_cast<const char*>(var->val.string),
+                                    int(qMin<size_t>(var->val_len, maxOctets)));
+        break;
+    case ASN_OBJECT_ID:
+        if (var->val.objid && var->val_len / sizeof(oid) <= MAX_OID_LEN)
+            out.oidValue = oidVector(var->val.objid, var->val_len / sizeof(oid));
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+QVector<Variable> copyVariables(const netsnmp_pdu* pdu)
+{
+    QVector<Variable> out;
+    for (const netsnmp_variable_list* var = pdu->variables; var; var = var->next_variable)
+        out.append(copyVariable(var));
+    return out;
+}
+
+QString printName(const oid* name, size_t length, int format)
+{
+    if (!name || length == 0)
+        return QString();
+    return printedInFormat(format, [&](u_char** buffer, size_t* bufferLength, size_t* used) {
+        sprint_realloc_objid(buffer, bufferLength, used, 1, name, length);
+    });
+}
+
+TrapBinding printBinding(const netsnmp_variable_list* var)
+{
+    TrapBinding binding;
+    for (int form = 0; form < oidFormCount; ++form)
+        binding.name[form] = printName(var->name, var->name_length, form + 1);
+    binding.value = printedInFormat(oidOutputFormat.load(), [&](u_char** buffer, size_t* bufferLength, size_t* used) {
+        sprint_realloc_variable(buffer, bufferLength, used, 1, var->name, var->name_length, var);
+    });
+    return binding;
+}
+
+// The trap session's callback: copies and prints the message while the lock is held,
+// then hands it to the registered handler.
+int trapCallback(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu, void* magic)
+{
+    LibraryLock lock;
+    Notification notification;
+    notification.operation = operation;
+    notification.sessionErrno = session ? session->s_snmp_errno : 0;
+    if (pdu) {
+        notification.pduType = pdu->command;
+        if (pdu->community)
+            notification.community = QByteArray(reinterpret_cast<const char*>(pdu->community),
+                                                int(qMin<size_t>(pdu->community_len, maxOctets)));
+        netsnmp_transport* transport = static_cast<netsnmp_transport*>(magic);
+        if (transport && transport->f_fmtaddr) {
+            char* text = transport->f_fmtaddr(transport, pdu->transport_data, pdu->transport_data_length);
+            if (text) {
+                notification.transportText = QString::fromLocal8Bit(text);
+                free(text);
+            }
+        }
+        for (const netsnmp_variable_list* var = pdu->variables; var; var = var->next_variable) {
+            notification.vars.append(copyVariable(var));
+            notification.printed.append(printBinding(var));
+        }
+    }
+    if (NotificationHandler handler = notificationHandler.load()) {
+        ++callbackDepth;
+        handler(notification);
+        --callbackDepth;
+    }
+    return 1;
+}
+
+}  // namespace
+
+Session::Session(const QString& peer, const QString& community)
+{
+    LibraryLock lock;
+    ensureLibrary();
+    QByteArray peerName = peer.toLocal8Bit();
+    QByteArray communityBytes = community.toLocal8Bit();
+    netsnmp_session settings;
+    snmp_sess_init(&settings);
+    settings.version = snmpVersion;
+    settings.peername = peerName.data();
+    settings.community = reinterpret_cast<u_char*>(communityBytes.data());
+    settings.community_len = size_t(communityBytes.size());
+    handle_ = snmp_open(&settings);
+}
+
+Session::~Session()
+{
+    if (!handle_)
+        return;
+    LibraryLock lock;
+    snmp_close(static_cast<netsnmp_session*>(handle_));
+}
+
+Status Session::get(const QVector<OidVector>& names, QVector<Variable>* answer)
+{
+    LibraryLock lock;
+    netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GET);
+    for (const OidVector& name : names)
+        snmp_add_null_var(pdu, name.constData(), size_t(name.size()));
+    return request(pdu, answer);
+}
+
+Status Session::getNext(const OidVector& name, QVector<Variable>* answer)
+{
+    LibraryLock lock;
+    netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GETNEXT);
+    snmp_add_null_var(pdu, name.constData(), size_t(name.size()));
+    return request(pdu, answer);
+}
+
+Status Session::set(const OidVector& name, char type, const QString& value, QVector<Variable>* answer)
+{
+    LibraryLock lock;
+    netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_SET);
+    if (snmp_add_var(pdu, name.constData(), size_t(name.size()), type, value.toLocal8Bit().constData()) != 0) {
+        snmp_free_pdu(pdu);
+        return Status::Failure;
+    }
+    return request(pdu, answer);
+}
+
+// Sends `request` (the library frees it) and copies the answer out before the lock goes.
+Status Session::request(void* request, QVector<Variable>* answer)
+{
+    LibraryLock lock;
+    netsnmp_pdu* pdu = static_cast<netsnmp_pdu*>(request);
+    if (answer)
+        answer->clear();
+    if (!handle_) {
+        snmp_free_pdu(pdu);
+        return Status::Failure;
+    }
+    netsnmp_session* session = static_cast<netsnmp_session*>(handle_);
+    netsnmp_pdu* response = nullptr;
+    const int status = callbackDepth < maxNestedCallbacks
+                           ? snmp_synch_response(session, pdu, &response)
+                           : snmp_sess_synch_response(snmp_sess_pointer(session), pdu, &response);
+    Status result = Status::Failure;
+    if (status == STAT_SUCCESS && response) {
+        result = response->errstat == SNMP_ERR_NOERROR ? Status::Success : Status::ErrorStatus;
+        if (answer && result == Status::Success)
+            *answer = copyVariables(response);
+    } else if (status == STAT_TIMEOUT) {
+        result = Status::Timeout;
+    }
+    if (response)
+        snmp_free_pdu(response);
+    return result;
+}
+
+bool parseOid(const QString& text, OidVector* out)
+{
+    LibraryLock lock;
+    ensureLibrary();
+    oid name[MAX_OID_LEN];
+    size_t length = MAX_OID_LEN;
+    if (!snmp_parse_oid(text.toLocal8Bit().constData(), name, &length))
+        return false;
+    *out = oidVector(name, length);
+    return true;
+}
+
+int compareOid(const OidVector& a, const OidVector& b)
+{
+    LibraryLock lock;
+    return snmp_oid_compare(a.constData(), size_t(a.size()), b.constData(), size_t(b.size()));
+}
+
+QString printOid(const OidVector& name, int format)
+{
+    LibraryLock lock;
+    ensureLibrary();
+    return printName(name.constData(), size_t(name.size()), format);
+}
+
+QString hexString(const QByteArray& octets)
+{
+    if (octets.isEmpty())
+        return QString();
+    LibraryLock lock;
+    return printed([&](u_char** buffer, size_t* length, size_t* used) {
+        sprint_realloc_hexstring(buffer, length, used, 1, reinterpret_cast<const u_char*>(octets.constData()),
+                                 size_t(octets.size()));
+    });
+}
+
+void readMib(const QString& path)
+{
+    LibraryLock lock;
+    ensureLibrary();
+    read_mib(path.toLocal8Bit().constData());
+}
+
+void logError(const QString& text)
+{
+    LibraryLock lock;
+    snmp_log(LOG_ERR, "%s", text.toLocal8Bit().constData());
+}
+
+void initLibrary()
+{
+    LibraryLock lock;
+    ensureLibrary();
+}
+
+ListenerResult openTrapListener(const QString& port)
+{
+    LibraryLock lock;
+    ensureLibrary();
+    if (trapSession)
+        return ListenerResult::Open;
+    const QByteArray endpoint = (QStringLiteral("udp:") + port).toLocal8Bit();
+    netsnmp_transport* transport = netsnmp_transport_open_server("snmptrap", endpoint.constData());
+    if (!transport)
+        return ListenerResult::PortBusy;
+
+    debugLog(QStringLiteral("begin snmptrapd_add_session"));
+    netsnmp_session settings;
+    snmp_sess_init(&settings);
+    settings.version = snmpVersion;
+    settings.peername = nullptr;
+    settings.retries = SNMP_DEFAULT_RETRIES;
+    settings.timeout = SNMP_DEFAULT_TIMEOUT;
+    settings.callback = trapCallback;
+    settings.callback_magic = transport;
+    settings.authenticator = nullptr;
+    settings.community_len = 0;
+    settings.isAuthoritative = SNMP_SESS_UNKNOWNAUTH;
+    // On failure snmp_add has already released the transport: it must not be freed here.
+    trapSession = snmp_add(&settings, transport, nullptr, nullptr);
+    if (!trapSession)
+        snmp_sess_perror("snmptrapd", &settings);
+    debugLog(QStringLiteral("end snmptrapd_add_session"));
+    listenerOpen = trapSession != nullptr;
+    return trapSession ? ListenerResult::Open : ListenerResult::NoSession;
+}
+
+void closeTrapListener()
+{
+    LibraryLock lock;
+    if (trapSession)
+        snmp_close(trapSession);
+    trapSession = nullptr;
+    listenerOpen = false;
+}
+
+bool trapListenerOpen()
+{
+    return listenerOpen;
+}
+
+void setNotificationHandler(NotificationHandler handler)
+{
+    notificationHandler = handler;
+}
+
+}  // namespace snmplib

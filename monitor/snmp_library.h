@@ -89,8 +89,8 @@ void logError(const QString& text);
 // ---- set-up and the trap listener ---------------------------------------------------------
 
 // The library's process-wide settings (no configuration files, alarms without signals,
-// bare values, suffix OIDs, MIBs from "mibs") and init_snmp. Called once, by the
-// trap listener's opening.
+// bare values, suffix OIDs, MIBs from "mibs", a large receive buffer for the trap socket)
+// and init_snmp. Done once, by the trap listener's opening or by the first other call.
 void initLibrary();
 
 enum class ListenerResult { Open, PortBusy, NoSession };

@@ -1,12 +1,186 @@
-#include "app/mwtrap.h"
+#include "monitor/stat_files.h"
 
-void mwTrap::updaterrd(int) {}
-void mwTrap::aper_0() {}
-void mwTrap::aper_1() {}
-void mwTrap::aper_2() {}
-void mwTrap::aper_3() {}
-void mwTrap::aper_4() {}
-void mwTrap::aper_5() {}
-void mwTrap::aper_6() {}
-void mwTrap::aper_7() {}
-void mwTrap::aper_8() {}
+#include "app/globals.h"
+#include "app/logs.h"
+#include "app/mwtrap.h"
+#include "monitor/rates.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMutexLocker>
+#include <cmath>
+#include <rrd.h>
+
+namespace {
+
+struct SourceDef {
+    const char* name;
+    int* maximum;
+    int* counter;  // parameter position of a rate source; null for the three percentages
+};
+
+const SourceDef sources[statSourceCount] = {
+    {"util", &scalePercent, nullptr},        {"error", &scalePercent, nullptr},
+    {"bcast", &scalePercent, nullptr},       {"errorin", &scalePackets, &idxErrorIn},
+    {"errorout", &scalePackets, &idxErrorOut}, {"ucastin", &scalePackets, &idxUcastIn},
+    {"ucastout", &scalePackets, &idxUcastOut}, {"bcastin", &scalePackets, &idxBcastIn},
+    {"bcastout", &scalePackets, &idxBcastOut}, {"mcastin", &scalePackets, &idxMcastIn},
+    {"mcastout", &scalePackets, &idxMcastOut}, {"ncastin", &scalePackets, &idxNUcastIn},
+    {"ncastout", &scalePackets, &idxNUcastOut}, {"octetin", &scaleOctets, &idxOctetIn},
+    {"octetout", &scaleOctets, &idxOctetOut},
+};
+
+}  // namespace
+
+RrdArguments::RrdArguments(const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        bytes.append(argument.toLocal8Bit());
+    for (QByteArray& argument : bytes)
+        pointers.append(argument.data());
+    pointers.append(nullptr);
+}
+
+QString statFileName(const QString& device, int pollPeriod, int ifIndex)
+{
+    return QStringLiteral("stat/%1-%2-%3.rrd").arg(device).arg(pollPeriod).arg(ifIndex);
+}
+
+QStringList statCreateArguments(const QString& fileName, int pollPeriod)
+{
+    const QString heartbeat = QString::number(10 * qint64(pollPeriod));
+    QStringList arguments = {QStringLiteral("create"), fileName, QStringLiteral("--step"),
+                             QString::number(pollPeriod)};
+    for (const SourceDef& source : sources)
+        arguments << QStringLiteral("DS:%1:GAUGE:%2:0:%3")
+                         .arg(QLatin1String(source.name), heartbeat)
+                         .arg(*source.maximum);
+    arguments << QStringLiteral("RRA:MAX:0.5:1:4320") << QStringLiteral("RRA:MAX:0.5:15:2880")
+              << QStringLiteral("RRA:MAX:0.5:120:2160") << QStringLiteral("RRA:MAX:0.5:720:1440");
+    return arguments;
+}
+
+QString statUpdateText(const MonRow& row, int pollPeriod)
+{
+    const qint64 seconds = sampleInterval(row.prevCounters[paramCount - 1],
+                                          row.curCounters[paramCount - 1], pollPeriod);
+    // An error share that is not a number is written as unknown.
+    QStringList values = {QString::number(row.pu),
+                          std::isfinite(row.pe) ? QString::number(row.pe, 'g', 6)
+                                                : QStringLiteral("U"),
+                          QString::number(row.bc)};
+    for (const SourceDef& source : sources)
+        if (source.counter)
+            values << QString::number(perSecondRate(row.prevCounters[*source.counter],
+                                                    row.curCounters[*source.counter], seconds));
+    return QStringLiteral("N:") + values.join(QLatin1Char(':'));
+}
+
+void writeStatSample(const MonRow& row, int pollPeriod)
+{
+    const QString fileName = statFileName(row.device, pollPeriod, row.ifIndex);
+    if (!QFile::exists(fileName)) {
+        RrdArguments create(statCreateArguments(fileName, pollPeriod));
+        rrd_clear_error();
+        rrd_create(create.count(), create.vector());
+    }
+    RrdArguments update({QStringLiteral("update"), fileName, statUpdateText(row, pollPeriod)});
+    rrd_clear_error();
+    rrd_update(update.count(), update.vector());
+}
+
+void fetchStatSeries(const QString& fileName, const QString& period,
+                     QList<double> (&series)[statSourceCount])
+{
+    for (QList<double>& list : series)
+        list.clear();
+    RrdArguments fetch({QStringLiteral("fetch"), fileName, QStringLiteral("MAX"),
+                        QStringLiteral("--start"), period, QStringLiteral("--end"),
+                        QStringLiteral("now")});
+    time_t start = 0, end = 0;
+    unsigned long step = 0, sourceCount = 0;
+    char** names = nullptr;
+    rrd_value_t* data = nullptr;
+    rrd_clear_error();
+    if (rrd_fetch(fetch.count(), fetch.vector(), &start, &end, &step, &sourceCount, &names,
+                  &data) != 0)
+        return;
+    const int used = int(qMin<unsigned long>(sourceCount, statSourceCount));
+    // Row 0 of the result is the one before the period starts; it is left out.
+    if (step > 0) {
+        int k = 1;
+        for (time_t t = start + time_t(step); t < end; t += time_t(step), ++k)
+            for (int j = 0; j < used; ++j)
+                series[j].append(data[size_t(k) * sourceCount + size_t(j)]);
+    }
+    for (unsigned long j = 0; j < sourceCount; ++j)
+        rrd_freemem(names[j]);
+    rrd_freemem(names);
+    rrd_freemem(data);
+}
+
+void mwTrap::updaterrd(int port)
+{
+    debugLog(QStringLiteral("begin updaterrd"));
+    MonRow row;
+    {
+        QMutexLocker locker(&dataLock);
+        if (port < 0 || port >= monRows.size()) {
+            debugLog(QStringLiteral("end updaterrd no row"));
+            return;
+        }
+        row = *monRows.at(port);
+    }
+    writeStatSample(row, pollperiod);
+    debugLog(QStringLiteral("end updaterrd"));
+}
+
+void mwTrap::create_fetch(int row)
+{
+    if (statPeriod.isEmpty())
+        return;
+    debugLog(QStringLiteral("begin create_fetch"));
+    QString fileName;
+    {
+        QMutexLocker locker(&dataLock);
+        if (row < 0 || row >= monRows.size()) {
+            debugLog(QStringLiteral("end create_fetch no row"));
+            return;
+        }
+        fileName = statFileName(monRows.at(row)->device, pollperiod, monRows.at(row)->ifIndex);
+    }
+    QList<double> series[statSourceCount];
+    fetchStatSeries(fileName, statPeriod, series);
+    {
+        QMutexLocker locker(&dataLock);
+        MonRow* target = monRows.at(row);
+        for (int j = 0; j < statSourceCount; ++j)
+            target->statSeries[j] = series[j];
+    }
+    debugLog(QStringLiteral("end create_fetch"));
+}
+
+namespace {
+
+// Each period action sets the fetched span and redraws every row: the graphs off
+// without fetching, any span with a fetch.
+void choosePeriod(mwTrap* window, const char* slot, QAction* action, const QString& period)
+{
+    debugLog(QStringLiteral("begin ") + QLatin1String(slot));
+    window->statPeriod = period;
+    action->setChecked(true);
+    window->reSortMon(QString(), period.isEmpty(), -1);
+    debugLog(QStringLiteral("end ") + QLatin1String(slot));
+}
+
+}  // namespace
+
+void mwTrap::aper_0() { choosePeriod(this, "aper_0", aper0Act, QString()); }
+void mwTrap::aper_1() { choosePeriod(this, "aper_1", aper1Act, QStringLiteral("-1h")); }
+void mwTrap::aper_2() { choosePeriod(this, "aper_2", aper2Act, QStringLiteral("-2h")); }
+void mwTrap::aper_3() { choosePeriod(this, "aper_3", aper3Act, QStringLiteral("-6h")); }
+void mwTrap::aper_4() { choosePeriod(this, "aper_4", aper4Act, QStringLiteral("-12h")); }
+void mwTrap::aper_5() { choosePeriod(this, "aper_5", aper5Act, QStringLiteral("-1d")); }
+void mwTrap::aper_6() { choosePeriod(this, "aper_6", aper6Act, QStringLiteral("-1w")); }
+void mwTrap::aper_7() { choosePeriod(this, "aper_7", aper7Act, QStringLiteral("-1month")); }
+void mwTrap::aper_8() { choosePeriod(this, "aper_8", aper8Act, QStringLiteral("-1y")); }

@@ -1,13 +1,136 @@
 #include "monitor/thread_mon.h"
 
+#include "app/communic.h"
 #include "app/globals.h"
+#include "app/logs.h"
 #include "app/mwtrap.h"
+#include "monitor/port_poll.h"
+#include "monitor/snmp_requests.h"
+#include "platform/sleep.h"
+#include "ui_mwtrap.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+QString readCommunity()
+{
+    QMutexLocker locker(&dataLock);
+    return community_read;
+}
+
+int pollPeriod()
+{
+    QMutexLocker locker(&dataLock);
+    return pollperiod;
+}
+
+}  // namespace
+
+bool monStopRequested()
+{
+    return !monRunning && pollRequest && pollRequestRow < 0;
+}
 
 void MyThreadMon::run()
 {
-    while (monRunning)
-        msleep(100);
+    debugLog(QStringLiteral("begin run MyThreadMon"));
+    int end;
+    {
+        QMutexLocker locker(&dataLock);
+        end = monRows.size();
+    }
+    while (monRunning) {
+        int row;
+        if (takePollRequest(&row)) {
+            getMonOID(readCommunity(), row, firstPassDone, false);
+            continue;
+        }
+
+        bool interrupted = false;
+        for (int i = resumeRow; i < end; ++i) {
+            getMonOID(readCommunity(), i, firstPassDone, true);
+            if (pollRequest) {
+                resumeRow = i + 1;
+                interrupted = true;
+                break;
+            }
+        }
+        if (firstPassDone) {
+            monIdle = true;
+            emit communic->sendEnableMenu();
+        }
+
+        if (!interrupted) {
+            passIntervalMs = QDateTime::currentMSecsSinceEpoch() - lastPassEndMs;
+            lastPassEndMs = QDateTime::currentMSecsSinceEpoch();
+            // Without rows and without a period the turns would spin: wait a second then.
+            const int period = end == 0 ? std::max(pollPeriod(), 1) : pollPeriod();
+            if (passIntervalMs < qint64(period) * 1000) {
+                qint64 left = period - std::max<qint64>(passIntervalMs, 0) / 1000;
+                while (left > 0 && !monStopRequested()) {
+                    if (takePollRequest(&row))
+                        getMonOID(readCommunity(), row, firstPassDone, false);
+                    emit communic->sendStatus(tr("Delay: left %1 sec.").arg(left), 0);
+                    const qint64 took = std::max<qint64>(zaglushka(), 0);
+                    if (took > 999) {
+                        left -= took / 1000;
+                    } else {
+                        Sleep(static_cast<int>(1000 - took));
+                        --left;
+                    }
+                }
+            }
+            resumeRow = 0;
+        }
+        emit communic->sendStatus(QString(), 0);
+        firstPassDone = true;
+    }
+    debugLog(QStringLiteral("end run MyThreadMon"));
 }
 
-void mwTrap::on_refor() {}
-void mwTrap::on_update() {}
+void mwTrap::on_refor()
+{
+    if (!monIdle)
+        return;
+    debugLog(QStringLiteral("begin on_refor"));
+    monRunning = false;
+    monIdle = false;
+    while (monThread->isRunning()) {
+        QCoreApplication::processEvents();
+        monThread->wait(100);
+    }
+    monRunning = true;
+    monThread->start(QThread::InheritPriority);
+    monIdle = true;
+    debugLog(QStringLiteral("end on_refor"));
+}
+
+void mwTrap::on_update()
+{
+    debugLog(QStringLiteral("begin on_update"));
+    const int row = ui->twMon->currentRow();
+    {
+        QMutexLocker locker(&dataLock);
+        if (row < 0 || row >= monRows.size()) {
+            debugLog(QStringLiteral("end on_update no row"));
+            return;
+        }
+        freeAll(portMacs);
+        MonRow* r = monRows[row];
+        r->macText.clear();
+        r->ipText.clear();
+        r->dnsText.clear();
+        r->notWhiteText.clear();
+        r->blackText.clear();
+    }
+    for (const char* title : {"MAC", "IP", "DNS"})
+        if (QTableWidgetItem* item = ui->twMon->item(row, midx(QLatin1String(title))))
+            item->setText(QString());
+    requestPoll(row);
+    debugLog(QStringLiteral("end on_update"));
+}

@@ -8,3 +8,7 @@ class MyThreadMon : public QThread {
 protected:
     void run() override;
 };
+
+// The main window is closing: it cleared monRunning and asked for a poll of no row.
+// "Restart" clears monRunning alone and lets the pass and the wait run out.
+bool monStopRequested();

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "monitor/snmp_library.h"
+#include "trap/trap_input.h"
 
 #include <QMessageBox>
 #include <QObject>
@@ -10,6 +11,7 @@
 void initTrap()
 {
     debugLog(QStringLiteral("begin initTrap"));
+    snmplib::setNotificationHandler(snmp_input);
     switch (snmplib::openTrapListener(port_trap)) {
     case snmplib::ListenerResult::Open:
         break;

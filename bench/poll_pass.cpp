@@ -1,0 +1,160 @@
+// One polling pass over 48 monitored ports on two simulated switches, against a bare loop
+// of the same GETs through the same SNMP library. Run by bench/poll_pass.sh.
+#include "app/communic.h"
+#include "app/globals.h"
+#include "config/settings_files.h"
+#include "monitor/port_poll.h"
+#include "monitor/snmp_library.h"
+#include "platform/host_arp.h"
+#include "platform/ping.h"
+#include "support/sim_switch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int portsPerSwitch = 24;
+constexpr int rounds = 20;
+const QString community = QStringLiteral("brisol");
+
+QJsonObject switchFixture()
+{
+    QJsonObject ports;
+    QJsonArray fdb;
+    for (int port = 1; port <= portsPerSwitch; ++port) {
+        ports.insert(QString::number(port),
+                     QJsonObject{{"step", 1000}, {"counters", QJsonObject{{"inOctets", QJsonObject{{"base", 0}, {"step", 5000000}}}}}});
+        fdb.append(QJsonObject{{"mac", QStringLiteral("02:00:00:00:00:%1").arg(port, 2, 16, QLatin1Char('0'))}, {"port", port}});
+    }
+    return QJsonObject{{"ports", ports}, {"fdb", fdb}};
+}
+
+// The parameter OIDs of one port, in the poll's order.
+QVector<OidVector> portOids(int ifIndex)
+{
+    const QStringList bases{oidNamePort,   oidOper,         oidAdmin,    oidMulticastIn, oidBroadcastIn,
+                            oidMulticastOut, oidBroadcastOut, oidSpeed,  oidOctetIn,     oidUcastIn,
+                            oidErrorIn,    oidOctetOut,     oidUcastOut, oidErrorOut,    oidNUcastIn,
+                            oidNUcastOut,  oidIdVLAN};
+    QVector<OidVector> oids;
+    for (const QString& base : bases) {
+        OidVector oid;
+        snmplib::parseOid(base + QLatin1Char('.') + QString::number(ifIndex), &oid);
+        oids << oid;
+    }
+    return oids;
+}
+
+qint64 timePass()
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int row = 0; row < 2 * portsPerSwitch; ++row)
+        getMonOID(community, row, true, true);
+    return timer.elapsed();
+}
+
+// A GETNEXT walk of one column, as the forwarding-table and VLAN refresh sends it.
+void walk(const QString& device, const QString& rootText)
+{
+    OidVector root, current;
+    snmplib::parseOid(rootText, &root);
+    current = root;
+    snmplib::Session session(device, community);
+    for (;;) {
+        QVector<snmplib::Variable> answer;
+        if (session.getNext(current, &answer) != snmplib::Status::Success || answer.isEmpty())
+            return;
+        const OidVector& name = answer.first().name;
+        if (name.size() <= root.size() || !std::equal(root.cbegin(), root.cend(), name.cbegin()))
+            return;
+        current = name;
+    }
+}
+
+void refreshRequests(const QString& device)
+{
+    for (const QString& root : {oidMACTable, oidPortTable, oidStatTable, oidTableVLAN})
+        walk(device, root);
+    snmplib::Session session(device, community);
+    OidVector egress;
+    snmplib::parseOid(oidNameVLAN + QStringLiteral(".1"), &egress);
+    QVector<snmplib::Variable> answer;
+    session.get({egress}, &answer);
+}
+
+qint64 timeBareLoop(const QList<QPair<QString, QVector<OidVector>>>& ports, bool withRefresh)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString previous;
+    for (const auto& port : ports) {
+        if (withRefresh && port.first != previous)
+            refreshRequests(port.first);
+        previous = port.first;
+        snmplib::Session session(port.first, community);
+        for (const OidVector& oid : port.second) {
+            QVector<snmplib::Variable> answer;
+            session.get({oid}, &answer);
+        }
+    }
+    return timer.elapsed();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    qputenv("SNMP_PERSISTENT_DIR", folder.path().toLocal8Bit());
+    QDir::setCurrent(folder.path());
+    communic = new Communic;
+    setDefaultOids();
+    setPinger([](const QString&) {});
+    setHostArpSource([] { return QByteArray(); });
+
+    const QStringList addresses{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")};
+    std::vector<std::unique_ptr<SimSwitch>> switches;
+    QList<QPair<QString, QVector<OidVector>>> ports;
+    for (const QString& address : addresses) {
+        switches.push_back(std::make_unique<SimSwitch>(address, QStringList{community}, QStringList{}, switchFixture()));
+        if (!switches.back()->start()) {
+            std::fprintf(stderr, "switch %s did not start\n%s\n", qPrintable(address),
+                         qPrintable(switches.back()->output()));
+            return 1;
+        }
+        for (int port = 1; port <= portsPerSwitch; ++port) {
+            auto* row = new MonRow;
+            row->device = address;
+            row->ifIndex = port;
+            monRows << row;
+            ports << qMakePair(address, portOids(port));
+        }
+    }
+
+    timePass();  // warm-up: names, first samples, learnt MACs
+    QList<qint64> passes, bare, full;
+    for (int round = 0; round < rounds; ++round) {
+        passes << timePass();
+        bare << timeBareLoop(ports, false);
+        full << timeBareLoop(ports, true);
+    }
+    auto best = [](const QList<qint64>& times) { return *std::min_element(times.cbegin(), times.cend()); };
+    const qint64 pass = best(passes);
+    std::printf("best of %d rounds\n", rounds);
+    std::printf("pass over %d ports:                      %6lld ms\n", 2 * portsPerSwitch, static_cast<long long>(pass));
+    std::printf("bare loop of its parameter GETs:         %6lld ms  ratio %.2f\n",
+                static_cast<long long>(best(bare)), double(pass) / double(std::max<qint64>(best(bare), 1)));
+    std::printf("bare loop of its GETs and refresh walks: %6lld ms  ratio %.2f (target <= 1.25)\n",
+                static_cast<long long>(best(full)), double(pass) / double(std::max<qint64>(best(full), 1)));
+    return 0;
+}

@@ -1,0 +1,208 @@
+#include "monitor/fdb_vlan.h"
+
+#include "app/communic.h"
+#include "app/logs.h"
+#include "monitor/arp_table.h"
+#include "monitor/snmp_library.h"
+#include "monitor/snmp_requests.h"
+#include "monitor/thread_mon.h"
+#include "platform/ping.h"
+
+#include <QMutexLocker>
+#include <QObject>
+
+#include <algorithm>
+
+namespace {
+
+// The forwarding status of the switch's own address.
+constexpr int statusSelf = 4;
+// The walk of `tableMAC` resets the learnt MACs on every 101st call.
+constexpr int tableMacResetCalls = 100;
+// VLAN names, like every octet value read into the request buffers, hold at most 999 bytes.
+constexpr int maxValueBytes = 999;
+
+template <typename T>
+QList<T> values(const QSet<T*>& set)
+{
+    QList<T> list;
+    for (const T* record : set)
+        list << *record;
+    return list;
+}
+
+QString octetText(const QByteArray& octets)
+{
+    const QByteArray cut = octets.left(maxValueBytes);
+    return QString::fromUtf8(cut.left(cut.indexOf('\0') < 0 ? cut.size() : cut.indexOf('\0')));
+}
+
+bool isException(int type)
+{
+    return type == snmplib::TypeNoSuchObject || type == snmplib::TypeNoSuchInstance
+           || type == snmplib::TypeEndOfMibView;
+}
+
+void addVlan(const QString& device, const QString& name, int vid)
+{
+    QMutexLocker locker(&dataLock);
+    for (const VlanEntry* vlan : qAsConst(vlans))
+        if (vlan->device == device && vlan->vid == vid)
+            return;
+    vlans.insert(new VlanEntry{device, name, vid, QString()});
+}
+
+}  // namespace
+
+QList<PortMac> newPortMacs(const QList<FdbStatusEntry>& statuses, const QList<FdbPortEntry>& ports,
+                           const QList<FdbAddressEntry>& addresses, const QList<PortMac>& known,
+                           const FdbKeepRules& rules)
+{
+    QList<PortMac> kept = known;
+    QList<PortMac> added;
+    for (FdbStatusEntry s : statuses) {
+        for (const FdbPortEntry& p : ports)
+            if (p.device == s.device && p.suffix == s.suffix) {
+                s.port = p.port;
+                break;
+            }
+        for (const FdbAddressEntry& a : addresses)
+            if (a.device == s.device && a.suffix == s.suffix) {
+                s.mac = a.mac;
+                break;
+            }
+        const bool seen = std::any_of(kept.cbegin(), kept.cend(), [&](const PortMac& m) {
+            return m.device == s.device && m.port == s.port
+                   && (m.mac == s.mac || s.mac.trimmed().isEmpty());
+        });
+        if (seen)
+            continue;
+        const QString upper = s.mac.toUpper();
+        if (rules.grayOn && std::any_of(rules.gray.cbegin(), rules.gray.cend(), [&](const QString& g) {
+                return upper.left(g.size()) == g;
+            }))
+            continue;
+        if (!rules.showSelf && s.status == statusSelf)
+            continue;
+        const PortMac entry{s.port, s.status, s.mac, s.device};
+        kept << entry;
+        added << entry;
+    }
+    return added;
+}
+
+void tableMAC(const QString& device, const QString& community, bool doPing)
+{
+    debugLog(QStringLiteral("begin tableMAC"));
+    if (doPing)
+        for (const QString& address : localBroadcastAddresses())
+            broadcastPing(address);
+
+    QString macRoot, portRoot, statRoot;
+    {
+        QMutexLocker locker(&dataLock);
+        macRoot = oidMACTable;
+        portRoot = oidPortTable;
+        statRoot = oidStatTable;
+        freeAll(fdbPorts);
+        freeAll(fdbStatuses);
+        freeAll(fdbAddresses);
+        if (++tableMacCalls > tableMacResetCalls) {
+            tableMacCalls = 0;
+            freeAll(portMacs);
+            for (MonRow* row : qAsConst(monRows)) {
+                row->macText.clear();
+                row->ipText.clear();
+                row->dnsText.clear();
+                row->notWhiteText.clear();
+                row->blackText.clear();
+            }
+        }
+    }
+    on_action_arp_triggered();
+
+    // Each walk of a silent switch costs a timeout; a closing window skips the rest.
+    const QList<QPair<QString, int>> walks{{macRoot, 0}, {portRoot, 0}, {statRoot, 1}};
+    for (const auto& walk : walks)
+        if (!monStopRequested())
+            getTableOID(walk.first, device, community, walk.second);
+
+    QMutexLocker locker(&dataLock);
+    FdbKeepRules rules;
+    rules.grayOn = check_mac_gray_list;
+    rules.showSelf = check_mac_show_self;
+    for (const MacListEntry* entry : qAsConst(grayMacs))
+        rules.gray << entry->mac;
+    const QList<PortMac> added = newPortMacs(values(fdbStatuses), values(fdbPorts),
+                                             values(fdbAddresses), values(portMacs), rules);
+    for (const PortMac& entry : added)
+        portMacs.insert(new PortMac(entry));
+    locker.unlock();
+    debugLog(QStringLiteral("end tableMAC"));
+}
+
+void getTableVlan(const QString& root, const QString& device, const QString& community)
+{
+    debugLog(QStringLiteral("begin getTableVlan"));
+    OidVector rootOid;
+    if (!snmplib::parseOid(root, &rootOid) || rootOid.isEmpty()) {
+        debugLog(QStringLiteral("end getTableVlan OID not parse"));
+        return;
+    }
+    OidVector endOid = rootOid;
+    ++endOid.last();
+    {
+        snmplib::Session session(device, community);
+        if (!session.isOpen()) {
+            debugLog(QStringLiteral("end getTableVlan session is NULL"));
+            return;
+        }
+        OidVector current = rootOid;
+        bool walking = true;
+        while (walking) {
+            QVector<snmplib::Variable> answer;
+            debugLog(QStringLiteral("getTableVlan start snmp_synch_response"));
+            const snmplib::Status status = session.getNext(current, &answer);
+            debugLog(QStringLiteral("getTableVlan end snmp_synch_response"));
+            if (status == snmplib::Status::Timeout)
+                emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);
+            else if (status == snmplib::Status::Failure)
+                emit communic->sendStatus(QObject::tr("I can not get a table VLAN !UNKNOWN ERROR"), 0);
+            if (status != snmplib::Status::Success || answer.isEmpty())
+                break;
+            for (const snmplib::Variable& var : qAsConst(answer)) {
+                // An answer that does not move forward would make the walk endless.
+                if (snmplib::compareOid(endOid, var.name) <= 0 || isException(var.type)
+                    || snmplib::compareOid(var.name, current) <= 0
+                    || var.name.size() <= rootOid.size()) {
+                    walking = false;
+                    continue;
+                }
+                current = var.name;
+                addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
+            }
+        }
+    }
+    addVlan(device, QStringLiteral("default"), 1);
+
+    QString egressRoot;
+    QList<QPair<VlanEntry*, int>> own;
+    {
+        QMutexLocker locker(&dataLock);
+        egressRoot = oidNameVLAN;
+        if (vlans.size() > 1 && egressRoot != QLatin1String("none"))
+            for (VlanEntry* vlan : qAsConst(vlans))
+                if (vlan->device == device)
+                    own << qMakePair(vlan, vlan->vid);
+    }
+    // VlanEntry records stay for the whole run, so they may be held across the GETs.
+    for (const auto& vlan : qAsConst(own)) {
+        if (monStopRequested())
+            break;
+        const QString egress = getValueOID(egressRoot + QLatin1Char('.') + QString::number(vlan.second),
+                                           device, community, true);
+        QMutexLocker locker(&dataLock);
+        vlan.first->egress = egress;
+    }
+    debugLog(QStringLiteral("end getTableVlan"));
+}

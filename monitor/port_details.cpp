@@ -1,0 +1,262 @@
+#include "monitor/port_details.h"
+
+#include "app/communic.h"
+#include "app/logs.h"
+#include "platform/codec.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QObject>
+#include <QTextCodec>
+
+namespace {
+
+QStringList textLines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// "name; name; " → "name; name".
+QString joinedPorts(const QString& ports)
+{
+    return ports.trimmed().chopped(qMin(1, ports.trimmed().size()));
+}
+
+}  // namespace
+
+QString lineField(const QString& text)
+{
+    QStringList parts = text.trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& part : parts)
+        part = part.trimmed();
+    return parts.join(QLatin1Char(';'));
+}
+
+ArpPiece resolvedPiece(const QString& ip)
+{
+    const QHostInfo info = QHostInfo::fromName(ip);
+    ArpPiece piece;
+    piece.dns = fileCodec()->toUnicode(info.hostName().toLatin1());
+    QStringList addresses;
+    for (const QHostAddress& address : info.addresses())
+        addresses << address.toString();
+    piece.ip = addresses.isEmpty() ? QStringLiteral("-") : addresses.join(QLatin1String("; "));
+    return piece;
+}
+
+QString portVlanText(const QList<VlanEntry>& vlans, const QString& device, int ifIndex)
+{
+    if (vlans.size() <= 1)
+        return QStringLiteral("1 (default)");
+    QStringList lines;
+    for (const VlanEntry& vlan : vlans) {
+        if (vlan.device != device || ifIndex < 1 || ifIndex > vlan.egress.size()
+            || vlan.egress.at(ifIndex - 1) != QLatin1Char('1'))
+            continue;
+        QString line = QString::number(vlan.vid);
+        if (!vlan.name.isEmpty())
+            line += QStringLiteral(" (") + vlan.name + QLatin1Char(')');
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+PortTexts portTexts(const QList<PortMacAddresses>& macs)
+{
+    PortTexts t;
+    for (const PortMacAddresses& m : macs) {
+        t.macText += m.mac + QLatin1Char('\n');
+        if (m.pieces.isEmpty()) {
+            t.ipText += QLatin1Char('-');
+            t.dnsText += QLatin1Char('-');
+        } else {
+            QStringList ips, names;
+            for (const ArpPiece& piece : m.pieces) {
+                ips << piece.ip;
+                names << piece.dns;
+            }
+            t.ipText += ips.join(QLatin1String("; "));
+            t.dnsText += names.join(QLatin1String("; "));
+        }
+        t.ipText += QLatin1Char('\n');
+        const int separators = t.ipText.count(QLatin1Char(';'));
+        if (separators > 10)
+            t.crowdedCounts << separators + 1;
+        t.dnsText += QLatin1Char('\n');
+    }
+    return t;
+}
+
+ListFindings listFindings(const QString& macText, const QStringList& white, const QStringList& black)
+{
+    ListFindings f;
+    if (macText.trimmed().isEmpty())
+        return f;
+    QStringList notWhite, blackLines;
+    for (const QString& line : textLines(macText)) {
+        bool isWhite = false;
+        for (const QString& entry : white)
+            isWhite = isWhite || line.left(entry.size()).toUpper().trimmed() == entry;
+        if (!isWhite && !notWhite.contains(line, Qt::CaseInsensitive))
+            notWhite << line;
+        for (const QString& entry : black)
+            if (line.left(entry.size()).toUpper() == entry)
+                blackLines << line;
+    }
+    f.allWhite = notWhite.isEmpty();
+    f.anyBlack = !blackLines.isEmpty();
+    for (const QString& line : notWhite)
+        f.notWhiteText += QLatin1Char('\n') + line;
+    for (const QString& line : blackLines)
+        f.blackText += QLatin1Char('\n') + line;
+    return f;
+}
+
+SharedPorts sharedMacPorts(const QString& macText, const QList<OtherPort>& others)
+{
+    SharedPorts shared;
+    if (macText.trimmed().isEmpty())
+        return shared;
+    for (const QString& line : textLines(macText))
+        for (const OtherPort& other : others) {
+            if (other.macText.trimmed().isEmpty())
+                continue;
+            const int matches = textLines(other.macText).count(line);
+            shared.count += matches;
+            for (int i = 0; i < matches; ++i)
+                shared.ports += other.ifName + QStringLiteral("; ");
+        }
+    shared.ports = joinedPorts(shared.ports);
+    return shared;
+}
+
+SharedPorts sharedIpPorts(const QString& ipText, const QString& vlanText, const QList<OtherPort>& others)
+{
+    SharedPorts shared;
+    if (ipText.trimmed().isEmpty() || vlanText.trimmed().isEmpty())
+        return shared;
+    for (const QString& line : textLines(ipText))
+        for (const OtherPort& other : others) {
+            if (other.vlanText.trimmed().isEmpty() || other.ipText.trimmed().isEmpty()
+                || !(vlanText.contains(other.vlanText, Qt::CaseInsensitive)
+                     || other.vlanText.contains(vlanText, Qt::CaseInsensitive)))
+                continue;
+            for (const QString& otherLine : textLines(other.ipText))
+                if (otherLine == line && line != QLatin1String("-")) {
+                    ++shared.count;
+                    shared.ports += other.ifName + QStringLiteral("; ");
+                }
+        }
+    shared.ports = joinedPorts(shared.ports);
+    return shared;
+}
+
+QString portLine(const MonRow& row, const CounterChanges& c)
+{
+    const QStringList fields{
+        row.operUp ? QStringLiteral("1") : QStringLiteral("0"),
+        row.device,
+        row.ifName,
+        lineField(row.vlanText),
+        QString::number(row.pu),
+        QString::number(row.pe, 'g', 6),
+        QString::number(row.bc),
+        row.socket,
+        lineField(row.macText),
+        lineField(row.ipText),
+        lineField(row.dnsText),
+        QString::number(c.mcastIn),
+        QString::number(c.bcastIn),
+        QString::number(c.ucastIn),
+        QString::number(c.errorIn),
+        QString::number(c.mcastOut),
+        QString::number(c.bcastOut),
+        QString::number(c.ucastOut),
+        QString::number(c.errorOut),
+        QString::number(c.octetIn),
+        QString::number(c.octetOut),
+        QString::number(row.curCounters[idxSpeed]),
+    };
+    return fields.join(QLatin1Char(','));
+}
+
+void portDetails(MonRow* row)
+{
+    QString device, ifName;
+    int ifIndex = 0;
+    QList<VlanEntry> vlanList;
+    QList<PortMacAddresses> addresses;
+    QList<OtherPort> others;
+    QStringList white, black;
+    bool resolve = false;
+    {
+        QMutexLocker locker(&dataLock);
+        device = row->device;
+        ifName = row->ifName;
+        ifIndex = row->ifIndex;
+        resolve = resolving_name;
+        for (const VlanEntry* vlan : qAsConst(vlans))
+            vlanList << *vlan;
+        for (const PortMac* portMac : qAsConst(portMacs)) {
+            if (portMac->device != device || portMac->port != ifIndex || portMac->mac.isEmpty())
+                continue;
+            PortMacAddresses entry{portMac->mac, {}};
+            for (const ArpEntry* arp : qAsConst(arpTable))
+                if (arp->mac == portMac->mac)
+                    entry.pieces << ArpPiece{arp->ip, QStringLiteral("-")};
+            addresses << entry;
+        }
+        for (const MonRow* other : qAsConst(monRows))
+            if (other != row && other->device == device)
+                others << OtherPort{other->ifName, other->macText, other->ipText, other->vlanText};
+        for (const MacListEntry* entry : qAsConst(whiteMacs))
+            white << entry->mac;
+        for (const MacListEntry* entry : qAsConst(blackMacs))
+            black << entry->mac;
+    }
+    if (resolve)
+        for (PortMacAddresses& entry : addresses)
+            for (ArpPiece& piece : entry.pieces)
+                piece = resolvedPiece(piece.ip);
+
+    const QString vlanText = portVlanText(vlanList, device, ifIndex);
+    const PortTexts texts = portTexts(addresses);
+    const ListFindings lists = listFindings(texts.macText, white, black);
+    const SharedPorts sharedMacs = sharedMacPorts(texts.macText, others);
+    const SharedPorts sharedIps = sharedIpPorts(texts.ipText, vlanText, others);
+
+    QStringList messages;
+    for (int count : texts.crowdedCounts)
+        messages << QObject::tr("On port %1 devices %2 on the same MAC address, IP address found %3")
+                        .arg(ifName, device, QString::number(count));
+    if (sharedMacs.count != 0)
+        messages << QObject::tr("On port %1 devices %2 found duplicate MAC addresses (%3)")
+                        .arg(ifName, device, sharedMacs.ports);
+    if (sharedIps.count != 0)
+        messages << QObject::tr("On port %1 devices %2 found duplicate IP addresses (%3)")
+                        .arg(ifName, device, sharedIps.ports);
+
+    int position;
+    {
+        QMutexLocker locker(&dataLock);
+        row->vlanText = vlanText;
+        row->macText = texts.macText;
+        row->ipText = texts.ipText;
+        row->dnsText = texts.dnsText;
+        row->allWhite = lists.allWhite;
+        row->anyBlack = lists.anyBlack;
+        row->notWhiteText = lists.notWhiteText;
+        row->blackText = lists.blackText;
+        row->macShared = sharedMacs.count != 0;
+        row->macSharedPorts = sharedMacs.ports;
+        row->ipShared = sharedIps.count != 0;
+        row->ipSharedPorts = sharedIps.ports;
+        position = monRows.indexOf(row);
+    }
+    for (const QString& message : qAsConst(messages)) {
+        debugLog(message);
+        eventLog(message);
+        emit communic->sendImpot(message, QString(), 2, position);
+    }
+    emit communic->sendChange(position, true, -1);
+}

@@ -1,0 +1,221 @@
+#include "monitor/port_poll.h"
+
+#include "app/communic.h"
+#include "app/globals.h"
+#include "app/logs.h"
+#include "monitor/fdb_vlan.h"
+#include "monitor/figures.h"
+#include "monitor/port_details.h"
+#include "monitor/snmp_library.h"
+#include "monitor/thread_mon.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QObject>
+
+#include <limits>
+
+namespace {
+
+// A port name holds at most 1023 bytes, up to its first zero byte.
+constexpr int maxNameBytes = 1023;
+
+// Only these types carry an integer; any other answer counts as an exception.
+bool carriesInteger(int type)
+{
+    return type == snmplib::TypeInteger || type == snmplib::TypeCounter32
+           || type == snmplib::TypeGauge32 || type == snmplib::TypeTimeTicks;
+}
+
+QString nameText(const QByteArray& octets)
+{
+    QByteArray cut = octets.left(maxNameBytes);
+    const int zero = cut.indexOf('\0');
+    if (zero >= 0)
+        cut.truncate(zero);
+    return QString::fromUtf8(cut);
+}
+
+QString portLabel(const MonRow* row)
+{
+    return row->ifName.isEmpty() ? QString::number(row->ifIndex) : row->ifName;
+}
+
+QString failureText(snmplib::Status result, const QString& label)
+{
+    if (result == snmplib::Status::ErrorStatus)
+        return QObject::tr("I can not get port statistics %1 !STAT_SUCCESS getMonOID").arg(label);
+    if (result == snmplib::Status::Timeout)
+        return QObject::tr("I can not get port statistics %1 !STAT_TIMEOUT getMonOID").arg(label);
+    return QObject::tr("I can not get port statistics %1 !UNKNOWN ERROR getMonOID").arg(label);
+}
+
+void status(const QString& text)
+{
+    emit communic->sendStatus(text, 0);
+}
+
+// The OID settings of requests 0 to paramCount − 1, in request order.
+QStringList requestOids()
+{
+    QStringList oids{oidNamePort,  oidOper,      oidAdmin,        oidMulticastIn, oidBroadcastIn,
+                     oidMulticastOut, oidBroadcastOut, oidSpeed,  oidOctetIn,     oidUcastIn,
+                     oidErrorIn,   oidOctetOut,  oidUcastOut,     oidErrorOut,    oidNUcastIn,
+                     oidNUcastOut, oidIdVLAN};
+    return oids.mid(0, paramCount);
+}
+
+// The forwarding table and VLANs of the row's switch, unless the previous row is on
+// the same switch and some MACs are known.
+void refreshSwitch(const QString& device, const QString& community, bool needed, const QString& vlanRoot)
+{
+    if (!needed || monStopRequested())
+        return;
+    tableMAC(device, community, true);
+    if (monStopRequested())
+        return;
+    if (vlanRoot != QLatin1String("none")) {
+        getTableVlan(vlanRoot, device, community);
+        return;
+    }
+    QMutexLocker locker(&dataLock);
+    if (vlans.isEmpty())
+        vlans.insert(new VlanEntry{device, QStringLiteral("default"), 1, QString()});
+}
+
+}  // namespace
+
+void getMonOID(const QString& community, int row, bool firstPassDone, bool inPass)
+{
+    if (row < 0)
+        return;
+    debugLog(QStringLiteral("begin getMonOID row ") + QString::number(row));
+    QCoreApplication::processEvents();
+
+    // Rows are never freed while the thread runs, so the record is held across the
+    // poll; a re-sort meanwhile only changes the position the signals carry.
+    MonRow* r = nullptr;
+    QString device, vlanRoot;
+    QStringList oids;
+    int ifIndex = 0;
+    bool refresh = false;
+    {
+        QMutexLocker locker(&dataLock);
+        if (row >= monRows.size()) {
+            debugLog(QStringLiteral("end getMonOID no row"));
+            return;
+        }
+        r = monRows[row];
+        device = r->device;
+        ifIndex = r->ifIndex;
+        refresh = row == 0 || device != monRows[row - 1]->device || portMacs.isEmpty();
+        vlanRoot = oidTableVLAN;
+        oids = requestOids();
+    }
+    const int timeSlot = oids.size() - 1;
+    refreshSwitch(device, community, refresh, vlanRoot);
+    status(QObject::tr("Device monitoring: %1").arg(device));
+
+    {
+        snmplib::Session session(device, community);
+        if (!session.isOpen()) {
+            status(QObject::tr("Monitoring may not start"));
+            debugLog(QStringLiteral("end getMonOID Monitoring may not start"));
+            return;
+        }
+        QString label;
+        {
+            QMutexLocker locker(&dataLock);
+            r->prevCounters[timeSlot] = r->curCounters[timeSlot];
+            r->curCounters[timeSlot] = QDateTime::currentDateTime().toMSecsSinceEpoch();
+            label = portLabel(r);
+        }
+        debugLog(QStringLiteral("getMonOID unit ") + device + QStringLiteral(" port ") + label);
+
+        for (int k = 0; k < oids.size(); ++k) {
+            // A closing window does not wait for the rest of a silent switch's requests.
+            if (monStopRequested()) {
+                debugLog(QStringLiteral("end getMonOID stop"));
+                return;
+            }
+            const QString base = oids[k] + QLatin1Char('.');
+            status(QObject::tr("Device monitoring: %1, port: %2, parameter: %3").arg(device, label, base));
+            OidVector oid;
+            if (!snmplib::parseOid(base + QString::number(ifIndex), &oid)) {
+                status(QObject::tr("Monitoring end"));
+                debugLog(QStringLiteral("end getMonOID Monitoring end"));
+                return;
+            }
+            QVector<snmplib::Variable> answer;
+            const snmplib::Status result = session.get({oid}, &answer);
+
+            QString failure;
+            bool down = false;
+            {
+                QMutexLocker locker(&dataLock);
+                if (result == snmplib::Status::Success) {
+                    const snmplib::Variable* var = answer.isEmpty() ? nullptr : &answer.first();
+                    if (k == 0) {
+                        if (r->ifName.isEmpty() && var)
+                            r->ifName = nameText(var->octets);
+                        label = portLabel(r);
+                    } else {
+                        r->prevCounters[k - 1] = r->curCounters[k - 1];
+                        if (var && carriesInteger(var->type))
+                            r->curCounters[k - 1] = static_cast<quint32>(var->integer);
+                    }
+                } else {
+                    failure = failureText(result, label);
+                }
+                if (k >= 3) {
+                    r->operUp = r->curCounters[idxOper] == 1;
+                    r->adminUp = r->curCounters[idxAdmin] == 1;
+                    down = !r->operUp;
+                    if (down) {
+                        r->bc = 0;
+                        r->pe = 0.0;
+                        r->pu = 0;
+                        r->totalPackets = 0;
+                    }
+                }
+            }
+            if (!failure.isEmpty())
+                status(failure);
+            // A port that is down costs no more requests than its name, states and one counter.
+            if (down)
+                break;
+        }
+    }
+
+    int position;
+    {
+        QMutexLocker locker(&dataLock);
+        position = monRows.indexOf(r);
+    }
+    if (inPass)
+        emit communic->sendRRD(position);
+
+    CounterChanges changes;
+    if (firstPassDone) {
+        portDetails(r);
+        QMutexLocker locker(&dataLock);
+        if (r->operUp) {
+            const PortFigures f = portFigures(r->prevCounters, r->curCounters, timeSlot);
+            changes = f.changes;
+            r->pu = f.pu;
+            r->pe = f.pe;
+            r->bc = f.bc;
+            r->totalPackets = static_cast<int>(qMin<qint64>(f.totalPackets, std::numeric_limits<int>::max()));
+        }
+    }
+    QCoreApplication::processEvents();
+    debugLog(QStringLiteral("end getMonOID from "));
+
+    QString line;
+    {
+        QMutexLocker locker(&dataLock);
+        line = portLine(*r, changes);
+    }
+    eventLog(line);
+}

@@ -1,0 +1,10 @@
+// The poll of one monitored port (monitor thread).
+#pragma once
+
+#include <QString>
+
+// Refreshes the switch's forwarding table and VLANs when the row starts a new switch,
+// sends one GET per parameter, stores the samples, and once `firstPassDone` is set
+// derives the port's details and figures; ends with the port line of the event log.
+// A negative row does nothing. Never called with dataLock held.
+void getMonOID(const QString& community, int row, bool firstPassDone, bool inPass);

@@ -1,0 +1,118 @@
+// The host ARP table: rows of an "arp -a" listing and the static entries of "arp.txt".
+#include "app/globals.h"
+#include "monitor/arp_table.h"
+#include "platform/host_arp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(KESTRIX_SOURCE_DIR "/tests/fixtures/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList tableEntries()
+{
+    QMutexLocker locker(&dataLock);
+    QStringList entries;
+    for (const ArpEntry* entry : qAsConst(arpTable))
+        entries << entry->ip + QLatin1Char('=') + entry->mac;
+    entries.sort();
+    return entries;
+}
+
+}  // namespace
+
+class TestArpTable : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QVERIFY(!fixture(QStringLiteral("arp_listing.txt")).isEmpty());
+    }
+
+    void cleanup()
+    {
+        setHostArpSource(nullptr);
+        QFile::remove(QStringLiteral("arp.txt"));
+    }
+
+    void listingRows()
+    {
+        const QString listing =
+            QTextCodec::codecForName("Windows-1251")->toUnicode(fixture(QStringLiteral("arp_listing.txt")));
+        const QList<QStringList> rows = arpListingRows(listing);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], (QStringList{"192.0.2.10", "00-1A-2B-3C-4D-5E", "ДИНАМИЧЕСКИЙ"}));
+        QCOMPARE(rows[2], (QStringList{"198.51.100.20", "08-00-27-AA-BB-CC", "DYNAMIC"}));
+        QCOMPARE(arpMacText(rows[0][1]), QStringLiteral("00 1A 2B 3C 4D 5E "));
+    }
+
+    void fileLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("mac");
+        QTest::newRow("host name") << "printer 00-1a-2b-3c-4d-5e" << true << "PRINTER" << "00 1A 2B 3C 4D 5E ";
+        QTest::newRow("blanks around") << "  192.0.2.9 \t 0a-0b-0c-0d-0e-0f  " << true << "192.0.2.9"
+                                       << "0A 0B 0C 0D 0E 0F ";
+        QTest::newRow("MAC with blanks") << "printer 00 1a 2b 3c 4d 5e" << false << "" << "";
+        QTest::newRow("one part") << "printer" << false << "" << "";
+        QTest::newRow("empty") << "" << false << "" << "";
+    }
+
+    void fileLines()
+    {
+        QFETCH(QString, line);
+        ArpEntry entry;
+        QTEST(parseArpFileLine(line, &entry), "taken");
+        QTEST(entry.ip, "ip");
+        QTEST(entry.mac, "mac");
+    }
+
+    // The listing's rows first, then each new line of "arp.txt" once.
+    void rebuild()
+    {
+        setHostArpSource([] { return fixture(QStringLiteral("arp_listing.txt")); });
+        QFile file(QStringLiteral("arp.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("printer 00-1a-2b-3c-4d-5e\n"
+                   "printer 00-1a-2b-3c-4d-5e\n"
+                   "198.51.100.20 08-00-27-AA-BB-CC\n"
+                   "scanner 00 11 22 33 44 55\n");
+        file.close();
+        {
+            QMutexLocker locker(&dataLock);
+            arpTable.insert(new ArpEntry{QStringLiteral("OLD"), QStringLiteral("00 00 00 00 00 01 ")});
+        }
+        on_action_arp_triggered();
+        QCOMPARE(tableEntries(), (QStringList{
+                                     "192.0.2.10=00 1A 2B 3C 4D 5E ",
+                                     "192.0.2.10=00 1A 2B 3C 4D 5E ",
+                                     "192.0.2.255=FF FF FF FF FF FF ",
+                                     "198.51.100.20=08 00 27 AA BB CC ",
+                                     "PRINTER=00 1A 2B 3C 4D 5E ",
+                                 }));
+    }
+
+    void nothingToRead()
+    {
+        setHostArpSource([] { return QByteArray(); });
+        on_action_arp_triggered();
+        QVERIFY(tableEntries().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestArpTable)
+#include "test_arp_table.moc"

@@ -1,0 +1,250 @@
+// The statistics files: real RRD files in a temporary working folder, read back with
+// librrd's own info, last-update and fetch calls.
+#include "app/globals.h"
+#include "monitor/stat_files.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <rrd.h>
+
+namespace {
+
+// Sample times 300 s apart, each counter of the row advancing by its own step.
+MonRow sampleRow(const QString& device, int ifIndex)
+{
+    MonRow row;
+    row.device = device;
+    row.ifIndex = ifIndex;
+    row.pu = 42;
+    row.pe = 0.0125;
+    row.bc = 3;
+    const qint64 start = 1700000000000LL;
+    row.prevCounters[paramCount - 1] = start;
+    row.curCounters[paramCount - 1] = start + 300000;
+    // Rates 1 to 12 per second, in data-source order.
+    const int counters[] = {idxErrorIn, idxErrorOut, idxUcastIn, idxUcastOut, idxBcastIn,
+                            idxBcastOut, idxMcastIn, idxMcastOut, idxNUcastIn, idxNUcastOut,
+                            idxOctetIn, idxOctetOut};
+    for (int i = 0; i < 12; ++i) {
+        row.prevCounters[counters[i]] = 1000;
+        row.curCounters[counters[i]] = 1000 + 300 * (i + 1);
+    }
+    return row;
+}
+
+QHash<QString, QString> infoOf(const QString& fileName)
+{
+    QHash<QString, QString> info;
+    rrd_clear_error();
+    rrd_info_t* data = rrd_info_r(fileName.toLocal8Bit().constData());
+    for (rrd_info_t* entry = data; entry; entry = entry->next) {
+        QString value;
+        switch (entry->type) {
+        case RD_I_VAL: value = QString::number(entry->value.u_val); break;
+        case RD_I_CNT: value = QString::number(entry->value.u_cnt); break;
+        case RD_I_STR: value = QString::fromLocal8Bit(entry->value.u_str); break;
+        case RD_I_INT: value = QString::number(entry->value.u_int); break;
+        case RD_I_BLO: break;
+        }
+        info.insert(QString::fromLocal8Bit(entry->key), value);
+    }
+    rrd_info_free(data);
+    return info;
+}
+
+// The names and last written values of a file, in source order.
+QList<QPair<QString, QString>> lastUpdate(const QString& fileName)
+{
+    QList<QPair<QString, QString>> values;
+    time_t last = 0;
+    unsigned long count = 0;
+    char** names = nullptr;
+    char** written = nullptr;
+    rrd_clear_error();
+    if (rrd_lastupdate_r(fileName.toLocal8Bit().constData(), &last, &count, &names, &written) != 0)
+        return values;
+    for (unsigned long i = 0; i < count; ++i) {
+        values.append({QString::fromLocal8Bit(names[i]), QString::fromLocal8Bit(written[i])});
+        rrd_freemem(names[i]);
+        rrd_freemem(written[i]);
+    }
+    rrd_freemem(names);
+    rrd_freemem(written);
+    return values;
+}
+
+int callRrd(int (*call)(int, char**), const QStringList& arguments)
+{
+    RrdArguments argv(arguments);
+    rrd_clear_error();
+    return call(argv.count(), argv.vector());
+}
+
+}  // namespace
+
+class TestStatFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase()
+    {
+        qunsetenv("RRDCACHED_ADDRESS");
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QVERIFY(QDir().mkdir(QStringLiteral("stat")));
+    }
+
+    void createdFileHasItsSourcesAndArchives()
+    {
+        const MonRow row = sampleRow(QStringLiteral("10.0.0.1"), 5);
+        writeStatSample(row, 300);
+        const QString fileName = QStringLiteral("stat/10.0.0.1-300-5.rrd");
+        QVERIFY(QFile::exists(fileName));
+
+        const QHash<QString, QString> info = infoOf(fileName);
+        QCOMPARE(info.value("step"), QStringLiteral("300"));
+        const QStringList names = {"util", "error", "bcast", "errorin", "errorout", "ucastin",
+                                   "ucastout", "bcastin", "bcastout", "mcastin", "mcastout",
+                                   "ncastin", "ncastout", "octetin", "octetout"};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString ds = QStringLiteral("ds[%1].").arg(names.at(i));
+            QCOMPARE(info.value(ds + "index"), QString::number(i));
+            QCOMPARE(info.value(ds + "type"), QStringLiteral("GAUGE"));
+            QCOMPARE(info.value(ds + "minimal_heartbeat"), QStringLiteral("3000"));
+            QCOMPARE(info.value(ds + "min"), QStringLiteral("0"));
+            const QString max = i < 3 ? "100" : i < 13 ? "1000" : "10000";
+            QCOMPARE(info.value(ds + "max"), max);
+        }
+        QVERIFY(!info.contains("ds[x].index") && !info.contains("rra[4].cf"));
+        const int steps[] = {1, 15, 120, 720};
+        const int rows[] = {4320, 2880, 2160, 1440};
+        for (int a = 0; a < 4; ++a) {
+            const QString rra = QStringLiteral("rra[%1].").arg(a);
+            QCOMPARE(info.value(rra + "cf"), QStringLiteral("MAX"));
+            QCOMPARE(info.value(rra + "pdp_per_row"), QString::number(steps[a]));
+            QCOMPARE(info.value(rra + "rows"), QString::number(rows[a]));
+            QCOMPARE(info.value(rra + "xff"), QStringLiteral("0.5"));
+        }
+
+        const auto written = lastUpdate(fileName);
+        QCOMPARE(written.size(), 15);
+        QStringList values;
+        for (int i = 0; i < written.size(); ++i) {
+            QCOMPARE(written.at(i).first, names.at(i));
+            values << written.at(i).second;
+        }
+        QCOMPARE(values.join(':'), QStringLiteral("42:0.0125:3:1:2:3:4:5:6:7:8:9:10:11:12"));
+    }
+
+    // A second write goes into the existing file; a new poll period starts a new one.
+    void laterWritesAndNewPeriods()
+    {
+        MonRow row = sampleRow(QStringLiteral("10.0.0.3"), 7);
+        writeStatSample(row, 300);
+        QTest::qWait(1100);
+        row.pu = 77;
+        writeStatSample(row, 300);
+        QCOMPARE(lastUpdate("stat/10.0.0.3-300-7.rrd").value(0).second, QStringLiteral("77"));
+        writeStatSample(row, 60);
+        const QHash<QString, QString> info = infoOf("stat/10.0.0.3-60-7.rrd");
+        QCOMPARE(info.value("step"), QStringLiteral("60"));
+        QCOMPARE(info.value("ds[util].minimal_heartbeat"), QStringLiteral("600"));
+    }
+
+    void updateTexts_data()
+    {
+        QTest::addColumn<double>("pe");
+        QTest::addColumn<qint64>("intervalMs");
+        QTest::addColumn<int>("pollPeriod");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("small share") << 0.0125 << 300000LL << 300
+                                     << "N:42:0.0125:3:1:2:3:4:5:6:7:8:9:10:11:12";
+        QTest::newRow("zero share") << 0.0 << 300000LL << 300 << "N:42:0:3:1:2:3:4:5:6:7:8:9:10:11:12";
+        QTest::newRow("six digits") << 12.3456789 << 300000LL << 300
+                                    << "N:42:12.3457:3:1:2:3:4:5:6:7:8:9:10:11:12";
+        QTest::newRow("no share") << std::nan("") << 300000LL << 300
+                                  << "N:42:U:3:1:2:3:4:5:6:7:8:9:10:11:12";
+        // Samples 999 ms apart: the poll period (here 150 s) stands in for the interval.
+        QTest::newRow("short interval") << 0.0 << 999LL << 150
+                                        << "N:42:0:3:2:4:6:8:10:12:14:16:18:20:22:24";
+        QTest::newRow("no interval, no period") << 0.0 << 0LL << 0
+                                                << "N:42:0:3:0:0:0:0:0:0:0:0:0:0:0:0";
+    }
+
+    void updateTexts()
+    {
+        QFETCH(double, pe);
+        QFETCH(qint64, intervalMs);
+        QFETCH(int, pollPeriod);
+        MonRow row = sampleRow(QStringLiteral("10.0.0.1"), 5);
+        row.pe = pe;
+        row.curCounters[paramCount - 1] = row.prevCounters[paramCount - 1] + intervalMs;
+        QTEST(statUpdateText(row, pollPeriod), "text");
+    }
+
+    // A file with an hour of known samples, read back over "-1h".
+    void fetchFillsTheSeries()
+    {
+        const QString fileName = statFileName(QStringLiteral("10.0.0.4"), 300, 9);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 aligned = now - now % 300;
+        QStringList create = statCreateArguments(fileName, 300);
+        create << QStringLiteral("--start") << QString::number(aligned - 3000);
+        QCOMPARE(callRrd(rrd_create, create), 0);
+        // Values 1 to 8 for "util" and 100 times that for "octetout", the last two steps ago.
+        for (int k = 1; k <= 8; ++k) {
+            const qint64 t = aligned - (10 - k) * 300;
+            QString update = QString::number(t) + QStringLiteral(":%1:0:0").arg(k);
+            for (int j = 3; j < 15; ++j)
+                update += QStringLiteral(":%1").arg(j == 14 ? 100 * k : 0);
+            QCOMPARE(callRrd(rrd_update, {"update", fileName, update}), 0);
+        }
+
+        QList<double> series[statSourceCount];
+        series[0] = {-1.0};
+        fetchStatSeries(fileName, QStringLiteral("-1h"), series);
+
+        RrdArguments fetch({"fetch", fileName, "MAX", "--start", "-1h", "--end", "now"});
+        time_t start = 0, end = 0;
+        unsigned long step = 0, count = 0;
+        char** names = nullptr;
+        rrd_value_t* data = nullptr;
+        rrd_clear_error();
+        QCOMPARE(rrd_fetch(7, fetch.vector(), &start, &end, &step, &count, &names, &data), 0);
+        for (unsigned long j = 0; j < count; ++j)
+            rrd_freemem(names[j]);
+        rrd_freemem(names);
+        rrd_freemem(data);
+
+        const int expected = int((end - start) / time_t(step)) - 1;
+        for (const QList<double>& values : series)
+            QCOMPARE(values.size(), expected);
+        QList<double> util, octets;
+        for (int i = 0; i < expected; ++i) {
+            if (!std::isnan(series[0].at(i)))
+                util << series[0].at(i);
+            if (!std::isnan(series[14].at(i)))
+                octets << series[14].at(i);
+        }
+        // Oldest first; the steps without data stay NaN.
+        QCOMPARE(util, (QList<double>{1, 2, 3, 4, 5, 6, 7, 8}));
+        QCOMPARE(octets, (QList<double>{100, 200, 300, 400, 500, 600, 700, 800}));
+        QVERIFY(std::isnan(series[0].last()));
+    }
+
+    void failedFetchEmptiesTheSeries()
+    {
+        QList<double> series[statSourceCount];
+        for (QList<double>& values : series)
+            values = {1.0, 2.0};
+        fetchStatSeries(QStringLiteral("stat/none-300-1.rrd"), QStringLiteral("-1h"), series);
+        for (const QList<double>& values : series)
+            QVERIFY(values.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStatFiles)
+#include "test_stat_files.moc"

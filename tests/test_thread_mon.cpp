@@ -1,0 +1,229 @@
+// The polling thread: passes, single-row requests, the waits between passes and the stop.
+#include "app/communic.h"
+#include "app/globals.h"
+#include "config/settings_files.h"
+#include "monitor/thread_mon.h"
+#include "platform/host_arp.h"
+#include "platform/ping.h"
+#include "support/sim_switch.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString swA = QStringLiteral("127.0.0.2");
+const QString nameGet = QStringLiteral("get 1.3.6.1.2.1.31.1.1.1.1.");
+
+void setRows(int count)
+{
+    QMutexLocker locker(&dataLock);
+    freeAll(monRows);
+    for (int port = 1; port <= count; ++port) {
+        auto* row = new MonRow;
+        row->device = swA;
+        row->ifIndex = port;
+        monRows << row;
+    }
+}
+
+}  // namespace
+
+class TestThreadMon : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    std::unique_ptr<SimSwitch> a;
+    // Answers the dummy request of the wait (community "z"), so a wait step is a second.
+    std::unique_ptr<SimSwitch> local;
+    MyThreadMon thread;
+    QStringList events;  // end-of-turn "", delay texts and "menu", as the GUI gets them
+
+    // The ifIndex of every poll, in order, read from the switch's request log.
+    QList<int> polledPorts()
+    {
+        QList<int> ports;
+        for (const QString& line : a->requests())
+            if (line.startsWith(nameGet))
+                ports << line.mid(nameGet.size()).toInt();
+        return ports;
+    }
+
+    QList<QStringList> turns() const
+    {
+        QList<QStringList> result{{}};
+        for (const QString& event : events) {
+            if (event.isEmpty())
+                result << QStringList();
+            else
+                result.last() << event;
+        }
+        result.removeLast();
+        return result;
+    }
+
+    void start()
+    {
+        monRunning = true;
+        thread.start();
+    }
+
+    // As the main window's destructor stops it; a stop ignored would take minutes.
+    bool stop()
+    {
+        monRunning = false;
+        requestPoll(-1);
+        return thread.wait(15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid());
+        qputenv("SNMP_PERSISTENT_DIR", folder.path().toLocal8Bit());
+        QVERIFY(QDir::setCurrent(folder.path()));
+        communic = new Communic;
+        setDefaultOids();
+        setPinger([](const QString&) {});
+        setHostArpSource([] { return QByteArray(); });
+        connect(communic, &Communic::sendStatus, this, [this](const QString& text) {
+            if (text.isEmpty() || text.startsWith(QLatin1String("Delay")))
+                events << text;
+        });
+        connect(communic, &Communic::sendEnableMenu, this, [this] { events << QStringLiteral("menu"); });
+
+        a = std::make_unique<SimSwitch>(swA, QStringList{"brisol"}, QStringList{}, QJsonDocument::fromJson(R"({
+          "ports": {"1": {}, "2": {}, "3": {}, "4": {}},
+          "fdb": [{"mac": "00:1a:2b:3c:4d:5e", "port": 1}]})").object());
+        local = std::make_unique<SimSwitch>(QStringLiteral("127.0.0.1"), QStringList{"z"}, QStringList{});
+        QVERIFY2(a->start(), qPrintable(a->output()));
+        QVERIFY2(local->start(), qPrintable(local->output()));
+    }
+
+    void init()
+    {
+        firstPassDone = false;
+        resumeRow = 0;
+        lastPassEndMs = 0;
+        pollRequest = false;
+        monIdle = false;
+        events.clear();
+        a->clearRequests();
+    }
+
+    void cleanup()
+    {
+        if (thread.isRunning() && !stop()) {
+            // A thread left running would abort the test at exit and orphan its switches.
+            thread.terminate();
+            thread.wait();
+            QFAIL("the thread did not stop");
+        }
+    }
+
+    // With passes shorter than the period the waits alternate: none, one, none, one.
+    void waitsAlternate()
+    {
+        setRows(1);
+        pollperiod = 2;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(turns().size() >= 4, 20000);
+        QVERIFY(stop());
+        const QList<QStringList> t = turns();
+        QCOMPARE(t[0], QStringList{});
+        const QStringList wait{"Delay: left 2 sec.", "Delay: left 1 sec."};
+        QCOMPARE(t[1], QStringList{"menu"} + wait);
+        QCOMPARE(t[2], QStringList{"menu"});
+        QCOMPARE(t[3], QStringList{"menu"} + wait);
+        QVERIFY(monIdle);
+    }
+
+    // A request raised while row 1 is polled is served next; the pass then goes on at row 2.
+    void requestServedAfterTheCurrentRow()
+    {
+        setRows(4);
+        pollperiod = 300;
+        bool asked = false;
+        const auto hook = connect(
+            communic, &Communic::sendStatus, this,
+            [&](const QString& text) {
+                if (!asked && text.startsWith(QLatin1String("Device monitoring: 127.0.0.2, port: port2"))) {
+                    asked = true;
+                    requestPoll(3);
+                }
+            },
+            Qt::DirectConnection);
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(polledPorts().size() >= 5, 20000);
+        disconnect(hook);
+        QVERIFY(stop());
+        QCOMPARE(polledPorts().mid(0, 5), (QList<int>{1, 2, 4, 3, 4}));
+    }
+
+    // The stop of a closing window ends the pass after the row being polled.
+    void stopDuringAPass()
+    {
+        setRows(4);
+        pollperiod = 300;
+        const auto hook = connect(
+            communic, &Communic::sendStatus, this,
+            [](const QString& text) {
+                if (text.startsWith(QLatin1String("Device monitoring: 127.0.0.2, port: port2"))) {
+                    monRunning = false;
+                    requestPoll(-1);
+                }
+            },
+            Qt::DirectConnection);
+        start();
+        QVERIFY(thread.wait(20000));
+        disconnect(hook);
+        QCOMPARE(polledPorts(), (QList<int>{1, 2}));
+    }
+
+    // ... and a wait at its next step, long before the period is over.
+    void stopDuringAWait()
+    {
+        setRows(1);
+        pollperiod = 300;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains(QStringLiteral("Delay: left 299 sec.")), 20000);
+        QVERIFY(stop());
+    }
+
+    // A closing window does not wait for every timeout of a switch that stopped answering.
+    void stopWithASilentSwitch()
+    {
+        {
+            QMutexLocker locker(&dataLock);
+            freeAll(monRows);
+            monRows << new MonRow;
+            monRows[0]->device = QStringLiteral("127.0.0.9");
+            monRows[0]->ifIndex = 1;
+        }
+        pollperiod = 300;
+        start();
+        QTest::qWait(500);  // inside the first walk of the forwarding table
+        QVERIFY(stop());
+        QTRY_VERIFY(events.contains(QString()));
+        QVERIFY(!events.contains(QStringLiteral("Delay: left 300 sec.")));
+    }
+
+    // "Restart" clears monRunning alone: the pass and its wait run out first.
+    void restartLetsTheWaitRunOut()
+    {
+        setRows(1);
+        pollperiod = 2;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains(QStringLiteral("Delay: left 2 sec.")), 20000);
+        monRunning = false;
+        QVERIFY(thread.wait(10000));
+        QTRY_COMPARE(events.mid(events.indexOf(QStringLiteral("Delay: left 2 sec."))),
+                     (QStringList{"Delay: left 2 sec.", "Delay: left 1 sec.", ""}));
+    }
+};
+
+QTEST_MAIN(TestThreadMon)
+#include "test_thread_mon.moc"

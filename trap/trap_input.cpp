@@ -1,0 +1,232 @@
+#include "trap/trap_input.h"
+
+#include "app/communic.h"
+#include "app/globals.h"
+#include "app/logs.h"
+#include "monitor/port_details.h"
+#include "monitor/snmp_requests.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+// snmpTrapOID.0, the binding that carries the trap OID.
+const OidVector trapOidVarName{1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+// The ifIndex column of the interface table: ifIndex.N names the trap's port.
+const OidVector ifIndexColumnOid{1, 3, 6, 1, 2, 1, 2, 2, 1, 1};
+
+// "UDP: [127.0.0.5]:35110->[127.0.0.1]:162" gives "127.0.0.5".
+QString senderOf(const QString& transportText)
+{
+    const int open = transportText.indexOf(QLatin1Char('['));
+    const int close = transportText.indexOf(QLatin1Char(']'), open + 1);
+    return open < 0 || close < 0 ? QString() : transportText.mid(open + 1, close - open - 1);
+}
+
+bool isIfIndexName(const OidVector& name)
+{
+    return name.size() == ifIndexColumnOid.size() + 1 && name.mid(0, ifIndexColumnOid.size()) == ifIndexColumnOid;
+}
+
+// The interface name of a sender's port, from the cache or from the sender itself.
+QString interfaceName(const QString& sender, int ifIndex, const QString& community)
+{
+    QString namePortOid;
+    {
+        QMutexLocker locker(&dataLock);
+        for (const IfNameEntry* cached : qAsConst(ifNameCache)) {
+            if (cached->device == sender && cached->ifIndex == ifIndex)
+                return cached->ifName;
+        }
+        namePortOid = oidNamePort;
+    }
+    const QString name = getValueOID(namePortOid + QLatin1Char('.') + QString::number(ifIndex), sender, community, false);
+    if (name.isEmpty())
+        return name;
+    QMutexLocker locker(&dataLock);
+    for (const IfNameEntry* cached : qAsConst(ifNameCache)) {
+        if (cached->device == sender && cached->ifIndex == ifIndex)
+            return name;  // a nested call for the same port has cached it meanwhile
+    }
+    ifNameCache.insert(new IfNameEntry{ifIndex, name, sender});
+    return name;
+}
+
+// The MAC, IP and DNS lines of a sender's port (one line per MAC).
+void addPortTexts(TrapEntry* entry, const QString& sender)
+{
+    QList<PortMacAddresses> macs;
+    bool resolve = false;
+    {
+        QMutexLocker locker(&dataLock);
+        resolve = resolving_name;
+        for (const PortMac* portMac : qAsConst(portMacs)) {
+            if (portMac->device != sender || portMac->port != entry->ifIndex || portMac->mac.isEmpty())
+                continue;
+            PortMacAddresses addresses{portMac->mac, {}};
+            for (const ArpEntry* arp : qAsConst(arpTable)) {
+                if (arp->mac == portMac->mac)
+                    addresses.pieces << ArpPiece{arp->ip, QStringLiteral("-")};
+            }
+            macs << addresses;
+        }
+    }
+    if (resolve) {
+        for (PortMacAddresses& addresses : macs) {
+            for (ArpPiece& piece : addresses.pieces)
+                piece = resolvedPiece(piece.ip);
+        }
+    }
+    const PortTexts texts = portTexts(macs);
+    entry->macText = texts.macText;
+    entry->ipText = texts.ipText;
+    entry->dnsText = texts.dnsText;
+}
+
+// The socket of the monitored port and, once the monitor is idle, its re-poll.
+void matchMonitoredPort(TrapEntry* entry, const QString& sender)
+{
+    int pollRow = -1;
+    int matches = 0;
+    entry->socket.clear();
+    {
+        QMutexLocker locker(&dataLock);
+        for (int row = 0; row < monRows.size(); ++row) {
+            const MonRow* monRow = monRows[row];
+            if (monRow->device != sender || monRow->ifIndex != entry->ifIndex)
+                continue;
+            entry->socket = monRow->socket;
+            pollRow = row;
+            ++matches;
+        }
+    }
+    if (pollRow < 0 || !monIdle)
+        return;
+    requestPoll(pollRow);
+    for (int i = 0; i < matches; ++i)
+        debugLog(QStringLiteral("===trap==="));
+}
+
+// The port of an ifIndex binding; the last such binding describes the trap.
+void enrichPort(TrapEntry* entry, const snmplib::Variable& var, const QString& sender, const QString& community)
+{
+    if (var.type != snmplib::TypeInteger)
+        return;
+    entry->ifIndex = int(var.integer);
+    entry->ifName = interfaceName(sender, entry->ifIndex, community);
+    addPortTexts(entry, sender);
+    matchMonitoredPort(entry, sender);
+}
+
+void runExecuteFilters(const TrapEntry& entry)
+{
+    const OidVector trapOid(entry.trapOid, entry.trapOid + entry.trapOidLen);
+    QStringList commands;
+    {
+        QMutexLocker locker(&dataLock);
+        for (const TrapFilter* filter : qAsConst(trapFilters)) {
+            if ((filter->source == entry.sender || filter->source == QLatin1String("any"))
+                && filter->action == QLatin1String("execute") && filter->oid == trapOid)
+                commands << filter->command;
+        }
+    }
+    for (const QString& command : qAsConst(commands))
+        runCommand(command);
+}
+
+QString trapLine(const TrapEntry& entry)
+{
+    const int form = qBound(1, oidOutputFormat.load(), oidFormCount) - 1;
+    return QStringList{entry.sender,
+                       entry.trapOidText[form],
+                       entry.receiveTime.toString(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz")),
+                       entry.ifName,
+                       entry.socket,
+                       lineField(entry.macText),
+                       lineField(entry.ipText),
+                       lineField(entry.dnsText)}
+        .join(QLatin1Char(','));
+}
+
+// Whether the message goes on to be queued; logs why not.
+bool accepted(const snmplib::Notification& notification)
+{
+    switch (notification.operation) {
+    case 1:
+        break;
+    case 2:
+        snmplib::logError(QStringLiteral("Timeout: This shouldn't happen!\n"));
+        break;
+    case 3:
+        snmplib::logError(QStringLiteral("Send Failed: This shouldn't happen either!\n"));
+        break;
+    case 4:
+    case 5:
+        break;
+    default:
+        snmplib::logError(QStringLiteral("Unknown operation (%1): This shouldn't happen!\n").arg(notification.operation));
+        break;
+    }
+    if (notification.operation != 1) {
+        debugLog(QStringLiteral("end snmp_input"));
+        return false;
+    }
+    if (notification.sessionErrno != 0) {
+        debugLog(QStringLiteral("end snmp_input drop problem packets"));
+        return false;
+    }
+    if (notification.pduType == snmplib::PduTrapV1) {
+        debugLog(QStringLiteral("end snmp_input"));
+        return false;
+    }
+    if (notification.pduType != snmplib::PduTrapV2 && notification.pduType != snmplib::PduInform) {
+        debugLog(QStringLiteral("end snmp_input SHOULDN'T HAPPEN!"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void snmp_input(const snmplib::Notification& notification)
+{
+    debugLog(QStringLiteral("begin snmp_input"));
+    const QString sender = senderOf(notification.transportText);
+    const QString community = QString::fromLocal8Bit(notification.community);
+    if (!accepted(notification))
+        return;
+
+    auto* entry = new TrapEntry;
+    entry->bindings = notification.printed;
+    for (int i = 0; i < notification.vars.size(); ++i) {
+        const snmplib::Variable& var = notification.vars[i];
+        if (var.name == trapOidVarName) {
+            entry->bindings[i].isTrapOid = true;
+            entry->sender = sender;
+            entry->receiveTime = QDateTime::currentDateTime();
+            if (var.type == snmplib::TypeObjectId) {
+                entry->trapOidLen = var.oidValue.size();
+                std::copy(var.oidValue.cbegin(), var.oidValue.cend(), entry->trapOid);
+            }
+        } else if (isIfIndexName(var.name)) {
+            enrichPort(entry, var, sender, community);
+        }
+    }
+    const OidVector trapOid(entry->trapOid, entry->trapOid + entry->trapOidLen);
+    for (int form = 0; form < oidFormCount; ++form)
+        entry->trapOidText[form] = snmplib::printOid(trapOid, form + 1);
+
+    runExecuteFilters(*entry);
+    // The line is built first: once queued, the record belongs to the GUI, whose "Clean"
+    // may free it at any time.
+    const QString line = trapLine(*entry);
+    {
+        QMutexLocker locker(&dataLock);
+        trapQueue.append(entry);
+        announcedTraps.append(entry);
+    }
+    eventLog(line);
+    if (communic)
+        emit communic->sendText();
+    debugLog(QStringLiteral("end snmp_input"));
+}

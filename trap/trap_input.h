@@ -1,0 +1,9 @@
+// The trap callback: turns each notification that the SNMP library hands over into a
+// TrapEntry, queues it and announces it with Communic::sendText().
+#pragma once
+
+#include "monitor/snmp_library.h"
+
+// Runs in whichever thread waits in an SNMP request, with the library lock held; it may
+// run again, for the next notification, while it waits for an interface name.
+void snmp_input(const snmplib::Notification& notification);
