@@ -10,8 +10,10 @@ import json
 import os
 import re
 import sys
+import time
 
 WRAP = 1 << 32
+STARTED = time.monotonic()
 IF = (1, 3, 6, 1, 2, 1, 2, 2, 1)
 IFX = (1, 3, 6, 1, 2, 1, 31, 1, 1, 1)
 FDB = (1, 3, 6, 1, 2, 1, 17, 4, 3, 1)
@@ -61,7 +63,8 @@ def mac_bytes(text):
 
 
 class Counter:
-    """A counter that answers its n-th GET (n = 0, 1, ...) from a list of values or base + step * n."""
+    """A counter that answers its n-th GET (n = 0, 1, ...) from a list of values or base + step * n,
+    plus `rate` for every second the back-end has run (a counter that moves with the clock)."""
 
     def __init__(self, spec, default_step):
         if isinstance(spec, (int, float)):
@@ -71,14 +74,16 @@ class Counter:
         self.values = [int(v) for v in spec.get('values', [])]
         self.base = int(spec.get('base', 0))
         self.step = int(spec.get('step', 0 if self.values else default_step))
-        self.key = (tuple(self.values), self.base, self.step)
+        self.rate = float(spec.get('rate', 0))
+        self.key = (tuple(self.values), self.base, self.step, self.rate)
 
     def value(self, n):
+        timed = int(self.rate * (time.monotonic() - STARTED))
         if n < len(self.values):
-            return self.values[n] % WRAP
+            return (self.values[n] + timed) % WRAP
         if self.values:
-            return (self.values[-1] + self.step * (n - len(self.values) + 1)) % WRAP
-        return (self.base + self.step * n) % WRAP
+            return (self.values[-1] + self.step * (n - len(self.values) + 1) + timed) % WRAP
+        return (self.base + self.step * n + timed) % WRAP
 
 
 class Switch:
