@@ -72,7 +72,7 @@ void mwTrap::on_custom(QAction* action)
     const int row = ui->twMon->currentRow();
     const int index = action->data().toInt();
     QString command;
-    PortTexts port;
+    CommandPort port;
     {
         QMutexLocker locker(&dataLock);
         if (index >= 0 && index < customCommands.size())

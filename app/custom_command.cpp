@@ -25,7 +25,7 @@ bool filled(const QString& value)
 
 }  // namespace
 
-QList<QStringList> customCommandRuns(const QString& command, const PortTexts& port)
+QList<QStringList> customCommandRuns(const QString& command, const CommandPort& port)
 {
     QList<QStringList> runs;
     if (command.isEmpty())

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-struct PortTexts {
+struct CommandPort {
     QString device;
     QString ifName;
     QString macText;
@@ -17,4 +17,4 @@ struct PortTexts {
 // kind of placeholder the line holds, or one run with unit and port for a port without
 // MACs. Each run is a program and its arguments: the line is split first and the values
 // are put into the parts, so a value never changes how the line splits.
-QList<QStringList> customCommandRuns(const QString& command, const PortTexts& port);
+QList<QStringList> customCommandRuns(const QString& command, const CommandPort& port);

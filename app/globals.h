@@ -60,6 +60,16 @@ struct MonRow {
     QString blackText;
     QString vlanText;
     bool bcastLatch = false;
+
+    // Forgets the MACs seen on the port and what was found about them.
+    void clearMacTexts()
+    {
+        macText.clear();
+        ipText.clear();
+        dnsText.clear();
+        notWhiteText.clear();
+        blackText.clear();
+    }
 };
 
 // A variable binding of a received trap, printed while the SNMP library was at hand,

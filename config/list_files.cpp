@@ -124,8 +124,8 @@ void readFilterFile()
         filters.append(filter);
     }
     QMutexLocker locker(&dataLock);
-    // The old records are only dropped: the trap callback may still hold one.
-    trapFilters.clear();
+    // Readers copy what they need of a filter under the lock, so the old records can go.
+    freeAll(trapFilters);
     for (TrapFilter* filter : filters)
         trapFilters.insert(filter);
     locker.unlock();

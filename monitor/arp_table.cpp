@@ -120,13 +120,8 @@ void mwTrap::on_cleanmac()
     {
         QMutexLocker locker(&dataLock);
         freeAll(portMacs);
-        for (MonRow* r : qAsConst(monRows)) {
-            r->macText.clear();
-            r->ipText.clear();
-            r->dnsText.clear();
-            r->notWhiteText.clear();
-            r->blackText.clear();
-        }
+        for (MonRow* r : qAsConst(monRows))
+            r->clearMacTexts();
     }
     ::on_action_arp_triggered();
     debugLog(QStringLiteral("end on_cleanmac"));

@@ -110,13 +110,8 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
         if (++tableMacCalls > tableMacResetCalls) {
             tableMacCalls = 0;
             freeAll(portMacs);
-            for (MonRow* row : qAsConst(monRows)) {
-                row->macText.clear();
-                row->ipText.clear();
-                row->dnsText.clear();
-                row->notWhiteText.clear();
-                row->blackText.clear();
-            }
+            for (MonRow* row : qAsConst(monRows))
+                row->clearMacTexts();
         }
     }
     on_action_arp_triggered();

@@ -122,11 +122,7 @@ void mwTrap::on_update()
         }
         freeAll(portMacs);
         MonRow* r = monRows[row];
-        r->macText.clear();
-        r->ipText.clear();
-        r->dnsText.clear();
-        r->notWhiteText.clear();
-        r->blackText.clear();
+        r->clearMacTexts();
     }
     for (const char* title : {"MAC", "IP", "DNS"})
         if (QTableWidgetItem* item = ui->twMon->item(row, midx(QLatin1String(title))))

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 using Runs = QList<QStringList>;
-Q_DECLARE_METATYPE(PortTexts)
+Q_DECLARE_METATYPE(CommandPort)
 
 class TestContextMenus : public QObject {
     Q_OBJECT
@@ -35,16 +35,16 @@ class TestContextMenus : public QObject {
 private slots:
     void runs_data()
     {
-        const PortTexts twoMacs{"10.0.0.2", "Port5", "00 11 22 33 44 55 \n00 11 22 33 44 66 \n",
+        const CommandPort twoMacs{"10.0.0.2", "Port5", "00 11 22 33 44 55 \n00 11 22 33 44 66 \n",
                                 "10.0.0.7\n-\n", "-\n-\n"};
-        const PortTexts noMacs{"10.0.0.2", "Port5", "", "", ""};
+        const CommandPort noMacs{"10.0.0.2", "Port5", "", "", ""};
         QTest::addColumn<QString>("command");
-        QTest::addColumn<PortTexts>("port");
+        QTest::addColumn<CommandPort>("port");
         QTest::addColumn<Runs>("runs");
         QTest::newRow("ip only where known") << "ping -n 4 %IP%" << twoMacs
                                              << Runs{{"ping", "-n", "4", "10.0.0.7"}};
         QTest::newRow("ip and dashed mac")
-            << "arping %IP% %MAC-%" << PortTexts{"10.0.0.2", "Port5", "00 11 22 33 44 55 \n", "10.0.0.7\n", "-\n"}
+            << "arping %IP% %MAC-%" << CommandPort{"10.0.0.2", "Port5", "00 11 22 33 44 55 \n", "10.0.0.7\n", "-\n"}
             << Runs{{"arping", "10.0.0.7", "00-11-22-33-44-55"}};
         QTest::newRow("colon and blank mac") << "show %MAC:% \"%MAC %\"" << twoMacs
                                              << Runs{{"show", "00:11:22:33:44:55", "00 11 22 33 44 55"},
@@ -57,14 +57,14 @@ private slots:
         QTest::newRow("empty") << "" << twoMacs << Runs{};
         // A value never splits or joins arguments.
         QTest::newRow("value with blanks stays one argument")
-            << "log \"port %PORT%\" %PORT%" << PortTexts{"10.0.0.2", "Gi 0/1 \"x\"", "", "", ""}
+            << "log \"port %PORT%\" %PORT%" << CommandPort{"10.0.0.2", "Gi 0/1 \"x\"", "", "", ""}
             << Runs{{"log", "port Gi 0/1 \"x\"", "Gi 0/1 \"x\""}};
     }
 
     void runs()
     {
         QFETCH(QString, command);
-        QFETCH(PortTexts, port);
+        QFETCH(CommandPort, port);
         QFETCH(Runs, runs);
         QCOMPARE(customCommandRuns(command, port), runs);
     }
