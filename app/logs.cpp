@@ -42,6 +42,12 @@ LogFile eventFile;
 
 }  // namespace
 
+void readTimeZoneOnce()
+{
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}
+
 void debugLog(const QString& text)
 {
     if (debugLogOn)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+// Without TZ the C library looks at /etc/localtime again for every local time it makes,
+// and every log line and trap makes one: have it read the file once. Called first in main.
+void readTimeZoneOnce();
 // Appends "dd.MM.yyyy-hh:mm:ss:zzz,<text>" to "debug.txt" when the "debug" switch is on.
 void debugLog(const QString& text);
 // The same line to "log-dd-MM-yyyy.txt" of the current day when the "log" switch is on.

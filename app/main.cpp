@@ -1,3 +1,4 @@
+#include "app/logs.h"
 #include "app/mwtrap.h"
 #include "app/translation.h"
 
@@ -6,10 +7,7 @@
 
 int main(int argc, char* argv[])
 {
-    // Without TZ the C library looks at /etc/localtime again for every local time it
-    // makes, and every log line and trap makes one; read it once instead.
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    readTimeZoneOnce();
     QApplication application(argc, argv);
     QTranslator translator;
     installTranslation(&translator);

@@ -2,6 +2,7 @@
 // log, served by the dummy request as between two polling passes; no window, no polling.
 // Runs until it is killed. Usage (in its working folder): trap_path_bench PORT
 #include "app/communic.h"
+#include "app/logs.h"
 #include "app/globals.h"
 #include "monitor/snmp_library.h"
 #include "monitor/snmp_requests.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    readTimeZoneOnce();
     QApplication app(argc, argv);
     if (argc != 2)
         return 2;
