@@ -73,8 +73,11 @@ void MyThreadMon::run()
             if (passIntervalMs < qint64(period) * 1000) {
                 qint64 left = period - std::max<qint64>(passIntervalMs, 0) / 1000;
                 while (left > 0 && !monStopRequested()) {
-                    if (takePollRequest(&row))
+                    if (takePollRequest(&row)) {
+                        if (row < 0 && !monRunning)
+                            break;  // the stop, taken here: end the wait
                         getMonOID(readCommunity(), row, firstPassDone, false);
+                    }
                     emit communic->sendStatus(tr("Delay: left %1 sec.").arg(left), 0);
                     const qint64 took = std::max<qint64>(zaglushka(), 0);
                     if (took > 999) {
