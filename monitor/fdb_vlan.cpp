@@ -37,12 +37,6 @@ QString octetText(const QByteArray& octets)
     return QString::fromUtf8(cut.left(cut.indexOf('\0') < 0 ? cut.size() : cut.indexOf('\0')));
 }
 
-bool isException(int type)
-{
-    return type == snmplib::TypeNoSuchObject || type == snmplib::TypeNoSuchInstance
-           || type == snmplib::TypeEndOfMibView;
-}
-
 void addVlan(const QString& device, const QString& name, int vid)
 {
     QMutexLocker locker(&dataLock);
@@ -144,39 +138,20 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
         debugLog(QStringLiteral("end getTableVlan OID not parse"));
         return;
     }
-    OidVector endOid = rootOid;
-    ++endOid.last();
     {
         snmplib::Session session(device, community);
         if (!session.isOpen()) {
             debugLog(QStringLiteral("end getTableVlan session is NULL"));
             return;
         }
-        OidVector current = rootOid;
-        bool walking = true;
-        while (walking) {
-            QVector<snmplib::Variable> answer;
-            debugLog(QStringLiteral("getTableVlan start snmp_synch_response"));
-            const snmplib::Status status = session.getNext(current, &answer);
-            debugLog(QStringLiteral("getTableVlan end snmp_synch_response"));
-            if (status == snmplib::Status::Timeout)
-                emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);
-            else if (status == snmplib::Status::Failure)
-                emit communic->sendStatus(QObject::tr("I can not get a table VLAN !UNKNOWN ERROR"), 0);
-            if (status != snmplib::Status::Success || answer.isEmpty())
-                break;
-            for (const snmplib::Variable& var : qAsConst(answer)) {
-                // An answer that does not move forward would make the walk endless.
-                if (snmplib::compareOid(endOid, var.name) <= 0 || isException(var.type)
-                    || snmplib::compareOid(var.name, current) <= 0
-                    || var.name.size() <= rootOid.size()) {
-                    walking = false;
-                    continue;
-                }
-                current = var.name;
-                addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
-            }
-        }
+        const snmplib::Status status = walkColumn(session, rootOid, QStringLiteral("getTableVlan"), false,
+                                                  [&](const snmplib::Variable& var) {
+            addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
+        });
+        if (status == snmplib::Status::Timeout)
+            emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);
+        else if (status == snmplib::Status::Failure)
+            emit communic->sendStatus(QObject::tr("I can not get a table VLAN !UNKNOWN ERROR"), 0);
     }
     addVlan(device, QStringLiteral("default"), 1);
 

@@ -100,8 +100,6 @@ void getTableOID(const QString& root, const QString& device, const QString& comm
         debugLog(QStringLiteral("end getTableOID OID not parse"));
         return;
     }
-    OidVector end = current;
-    ++end.last();
     snmplib::Session session(device, community);
     if (!session.isOpen()) {
         debugLog(QStringLiteral("end getTableOID session is NULL"));
@@ -115,24 +113,49 @@ void getTableOID(const QString& root, const QString& device, const QString& comm
         statusBase = oidStatTable;
     }
 
-    bool walking = true;
-    while (walking) {
-        QCoreApplication::processEvents();
+    const snmplib::Status status = walkColumn(session, current, QStringLiteral("getTableOID"), true,
+                                              [&](const snmplib::Variable& var) {
+        if (mode == 0 && var.type == snmplib::TypeInteger) {
+            auto* entry = new FdbPortEntry{var.name, oidIndexSuffix(portBase, var.name.size(), var.name.constData()),
+                                           int(var.integer), QString(), device};
+            QMutexLocker locker(&dataLock);
+            fdbPorts.insert(entry);
+        } else if (mode == 0 && var.type == snmplib::TypeOctetString) {
+            auto* entry = new FdbAddressEntry{var.name, oidIndexSuffix(macBase, var.name.size(), var.name.constData()),
+                                              snmplib::hexString(var.octets), device};
+            QMutexLocker locker(&dataLock);
+            fdbAddresses.insert(entry);
+        } else if (mode == 1 && var.type == snmplib::TypeInteger) {
+            auto* entry = new FdbStatusEntry{var.name, oidIndexSuffix(statusBase, var.name.size(), var.name.constData()),
+                                             0, int(var.integer), QString(), device};
+            QMutexLocker locker(&dataLock);
+            fdbStatuses.insert(entry);
+        }
+    });
+    if (status == snmplib::Status::Timeout)
+        showStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"));
+    else if (status == snmplib::Status::Failure)
+        showStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"));
+    debugLog(QStringLiteral("end getTableOID"));
+}
+
+snmplib::Status walkColumn(snmplib::Session& session, const OidVector& root, const QString& name,
+                           bool processEvents, const std::function<void(const snmplib::Variable&)>& take)
+{
+    OidVector end = root;
+    ++end.last();
+    OidVector current = root;
+    for (;;) {
+        if (processEvents)
+            QCoreApplication::processEvents();
         QVector<snmplib::Variable> answer;
-        debugLog(QStringLiteral("getTableOID start snmp_synch_response"));
+        debugLog(name + QStringLiteral(" start snmp_synch_response"));
         const snmplib::Status status = session.getNext(current, &answer);
-        debugLog(QStringLiteral("getTableOID end snmp_synch_response"));
-        if (status == snmplib::Status::Timeout) {
-            showStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"));
-            break;
-        }
-        if (status == snmplib::Status::Failure) {
-            showStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"));
-            break;
-        }
+        debugLog(name + QStringLiteral(" end snmp_synch_response"));
         if (status != snmplib::Status::Success || answer.isEmpty())
-            break;
-        for (const snmplib::Variable& var : answer) {
+            return status;
+        bool walking = true;
+        for (const snmplib::Variable& var : qAsConst(answer)) {
             // Past the column, an exception, or an agent that does not move forward: the
             // walk ends with this answer.
             if (snmplib::compareOid(end, var.name) <= 0 || isException(var.type)
@@ -141,25 +164,11 @@ void getTableOID(const QString& root, const QString& device, const QString& comm
                 continue;
             }
             current = var.name;
-            if (mode == 0 && var.type == snmplib::TypeInteger) {
-                auto* entry = new FdbPortEntry{var.name, oidIndexSuffix(portBase, var.name.size(), var.name.constData()),
-                                               int(var.integer), QString(), device};
-                QMutexLocker locker(&dataLock);
-                fdbPorts.insert(entry);
-            } else if (mode == 0 && var.type == snmplib::TypeOctetString) {
-                auto* entry = new FdbAddressEntry{var.name, oidIndexSuffix(macBase, var.name.size(), var.name.constData()),
-                                                  snmplib::hexString(var.octets), device};
-                QMutexLocker locker(&dataLock);
-                fdbAddresses.insert(entry);
-            } else if (mode == 1 && var.type == snmplib::TypeInteger) {
-                auto* entry = new FdbStatusEntry{var.name, oidIndexSuffix(statusBase, var.name.size(), var.name.constData()),
-                                                 0, int(var.integer), QString(), device};
-                QMutexLocker locker(&dataLock);
-                fdbStatuses.insert(entry);
-            }
+            take(var);
         }
+        if (!walking)
+            return snmplib::Status::Success;
     }
-    debugLog(QStringLiteral("end getTableOID"));
 }
 
 QString oidIndexSuffix(const QString& base, int count, const OidElem* name)
