@@ -9,7 +9,7 @@
 //   flag together) is handed over with requestPoll()/takePollRequest().
 // - Settings are written by the GUI thread only (at start-up and by the settings
 //   dialogs, under `dataLock`); the monitor thread reads copies under `dataLock`.
-// - The SNMP library has its own lock, inside monitor/snmp_library.cpp. Lock order:
+// - The SNMP library has its own lock, inside snmp/snmp_library.cpp. Lock order:
 //   the SNMP lock may be held when `dataLock` is taken, never the other way round.
 #pragma once
 

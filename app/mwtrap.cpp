@@ -6,7 +6,7 @@
 #include "config/list_files.h"
 #include "dialogs/settings_dialogs.h"
 #include "monitor/item_delegate.h"
-#include "monitor/thread_mon.h"
+#include "poll/thread_mon.h"
 #include "trap/trap_listener.h"
 #include "ui_mwtrap.h"
 

@@ -1,5 +1,6 @@
 // The main window. Its construction, shell and actions live in app/; the slots of
-// each subsystem are defined in that subsystem's folder (trap/, monitor/, dialogs/).
+// each subsystem are defined in that subsystem's folder (trap/, poll/, monitor/, messages/,
+// stats/, dialogs/, map/).
 #pragma once
 
 #include <QMainWindow>
@@ -118,7 +119,7 @@ public:
     QList<TrapEntry*> trapRows;  // the record each row of the trap table shows
     void reCont();
 
-    // ---- monitor table, messages, statistics (monitor/) ----
+    // ---- monitor table (monitor/), messages (messages/), statistics (stats/) ----
     void reContMon();
     void reSortMon(QString key, bool sort, int col);
     void clearHeaderIcons();
@@ -158,7 +159,7 @@ public slots:
     void on_twMes_cellPressed(int row, int column);
     void on_twTrap_cellPressed(int row, int column);
     void on_custom(QAction* action);
-    // monitor thread, ARP, port control (monitor/)
+    // monitor thread and ARP (poll/), port control (monitor/)
     void on_refor();
     void on_update();
     void on_action_arp_triggered();
@@ -168,7 +169,7 @@ public slots:
     void on_porton();
     void on_clefdb1();
     void on_clefdb2();
-    // monitor table, statistics, messages (monitor/)
+    // monitor table (monitor/), statistics (stats/), messages (messages/)
     void reRow(int row, bool fetch, int col);
     void updaterrd(int port);
     void aper_0();

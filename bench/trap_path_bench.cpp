@@ -4,8 +4,8 @@
 #include "app/communic.h"
 #include "app/logs.h"
 #include "app/globals.h"
-#include "monitor/snmp_library.h"
-#include "monitor/snmp_requests.h"
+#include "snmp/snmp_library.h"
+#include "snmp/snmp_requests.h"
 #include "trap/trap_listener.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "app/logs.h"
 #include "app/mwtrap.h"
 #include "config/line_reader.h"
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>

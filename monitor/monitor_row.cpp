@@ -4,7 +4,7 @@
 #include "app/logs.h"
 #include "app/mwtrap.h"
 #include "monitor/monitor_columns.h"
-#include "monitor/rates.h"
+#include "poll/rates.h"
 #include "monitor/row_colours.h"
 #include "ui_mwtrap.h"
 

@@ -1,6 +1,6 @@
 // The host ARP table: rows of an "arp -a" listing and the static entries of "arp.txt".
 #include "app/globals.h"
-#include "monitor/arp_table.h"
+#include "poll/arp_table.h"
 #include "platform/host_arp.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The load, error and broadcast figures of a poll, from two samples.
 #include "app/globals.h"
-#include "monitor/figures.h"
+#include "poll/figures.h"
 
 #include <QtTest>
 

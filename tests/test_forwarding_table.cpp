@@ -1,6 +1,6 @@
 // Which rows of a switch's forwarding table become learnt port MACs.
 #include "app/globals.h"
-#include "monitor/fdb_vlan.h"
+#include "poll/fdb_vlan.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The readers of the list files, run in a temporary working folder.
 #include "app/globals.h"
 #include "config/list_files.h"
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 #include "support/config_bytes.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // and "Clear MAC==IP", with the whole window and a simulated switch.
 #include "app/globals.h"
 #include "app/mwtrap.h"
-#include "monitor/thread_mon.h"
+#include "poll/thread_mon.h"
 #include "platform/host_arp.h"
 #include "platform/ping.h"
 #include "support/app_folder.h"

@@ -1,6 +1,6 @@
 // The platform layer: locale name, the host ARP listing, the broadcast ping.
 #include "app/translation.h"
-#include "monitor/arp_table.h"
+#include "poll/arp_table.h"
 #include "platform/host_arp.h"
 #include "platform/locale.h"
 #include "platform/ping.h"

@@ -1,6 +1,6 @@
 // The texts and findings of a polled port, and its event-log line.
 #include "app/globals.h"
-#include "monitor/port_details.h"
+#include "poll/port_details.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "app/communic.h"
 #include "app/globals.h"
 #include "config/settings_files.h"
-#include "monitor/port_poll.h"
+#include "poll/port_poll.h"
 #include "platform/host_arp.h"
 #include "platform/ping.h"
 #include "support/sim_switch.h"

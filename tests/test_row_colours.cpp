@@ -1,7 +1,7 @@
 // The rules behind a monitor row: counter changes and rates, the row colour with its
 // threshold alert, the incoming-broadcast latch, and the MAC checks.
 #include "app/globals.h"
-#include "monitor/rates.h"
+#include "poll/rates.h"
 #include "monitor/row_colours.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // forwarding-table walks, index suffixes and the dummy request.
 #include "app/communic.h"
 #include "app/globals.h"
-#include "monitor/snmp_library.h"
-#include "monitor/snmp_requests.h"
+#include "snmp/snmp_library.h"
+#include "snmp/snmp_requests.h"
 #include "support/sim_switch.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // The statistics files: real RRD files in a temporary working folder, read back with
 // librrd's own info, last-update and fetch calls.
 #include "app/globals.h"
-#include "monitor/stat_files.h"
+#include "stats/stat_files.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

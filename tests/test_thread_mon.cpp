@@ -2,7 +2,7 @@
 #include "app/communic.h"
 #include "app/globals.h"
 #include "config/settings_files.h"
-#include "monitor/thread_mon.h"
+#include "poll/thread_mon.h"
 #include "platform/host_arp.h"
 #include "platform/ping.h"
 #include "support/sim_switch.h"

@@ -4,7 +4,7 @@
 // Run under ThreadSanitizer by tools/tsan-tests.
 #include "app/communic.h"
 #include "app/globals.h"
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 #include "support/sim_switch.h"
 #include "support/trap_serving.h"
 #include "trap/trap_listener.h"

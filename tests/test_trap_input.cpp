@@ -2,7 +2,7 @@
 // test waits in requests, and become records, event-log lines and announcements.
 #include "app/communic.h"
 #include "app/globals.h"
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 #include "support/sim_switch.h"
 #include "support/trap_serving.h"
 #include "trap/trap_input.h"

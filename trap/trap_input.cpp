@@ -3,8 +3,8 @@
 #include "app/communic.h"
 #include "app/globals.h"
 #include "app/logs.h"
-#include "monitor/port_details.h"
-#include "monitor/snmp_requests.h"
+#include "poll/port_details.h"
+#include "snmp/snmp_requests.h"
 
 #include <QMutexLocker>
 

@@ -2,7 +2,7 @@
 // TrapEntry, queues it and announces it with Communic::sendText().
 #pragma once
 
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 
 // Runs in whichever thread waits in an SNMP request, with the library lock held; it may
 // run again, for the next notification, while it waits for an interface name.

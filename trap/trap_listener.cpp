@@ -2,7 +2,7 @@
 
 #include "app/globals.h"
 #include "app/logs.h"
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 #include "trap/trap_input.h"
 
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 
 #include "app/globals.h"
 #include "app/mwtrap.h"
-#include "monitor/thread_mon.h"
+#include "poll/thread_mon.h"
 #include "support/app_folder.h"
 
 #include <QCoreApplication>

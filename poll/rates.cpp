@@ -1,4 +1,4 @@
-#include "monitor/rates.h"
+#include "poll/rates.h"
 
 #include "app/globals.h"
 

@@ -15,7 +15,7 @@
 // The callback's own requests serve the listener too, so a burst of traps could nest one
 // callback in another without end; past a few levels a nested request reads only its own
 // session, and the remaining traps wait in the socket for the outer request.
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 
 #include "app/logs.h"
 

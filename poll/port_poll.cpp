@@ -1,13 +1,13 @@
-#include "monitor/port_poll.h"
+#include "poll/port_poll.h"
 
 #include "app/communic.h"
 #include "app/globals.h"
 #include "app/logs.h"
-#include "monitor/fdb_vlan.h"
-#include "monitor/figures.h"
-#include "monitor/port_details.h"
-#include "monitor/snmp_library.h"
-#include "monitor/thread_mon.h"
+#include "poll/fdb_vlan.h"
+#include "poll/figures.h"
+#include "poll/port_details.h"
+#include "snmp/snmp_library.h"
+#include "poll/thread_mon.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

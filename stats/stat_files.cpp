@@ -1,9 +1,9 @@
-#include "monitor/stat_files.h"
+#include "stats/stat_files.h"
 
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
-#include "monitor/rates.h"
+#include "poll/rates.h"
 
 #include <QAction>
 #include <QFile>

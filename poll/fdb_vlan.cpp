@@ -1,11 +1,11 @@
-#include "monitor/fdb_vlan.h"
+#include "poll/fdb_vlan.h"
 
 #include "app/communic.h"
 #include "app/logs.h"
-#include "monitor/arp_table.h"
-#include "monitor/snmp_library.h"
-#include "monitor/snmp_requests.h"
-#include "monitor/thread_mon.h"
+#include "poll/arp_table.h"
+#include "snmp/snmp_library.h"
+#include "snmp/snmp_requests.h"
+#include "poll/thread_mon.h"
 #include "platform/ping.h"
 
 #include <QMutexLocker>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/globals.h"
-#include "monitor/figures.h"
+#include "poll/figures.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "monitor/port_details.h"
+#include "poll/port_details.h"
 
 #include "app/communic.h"
 #include "app/logs.h"

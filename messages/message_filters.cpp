@@ -1,4 +1,4 @@
-#include "monitor/message_filters.h"
+#include "messages/message_filters.h"
 
 #include <QHash>
 

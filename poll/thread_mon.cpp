@@ -1,11 +1,11 @@
-#include "monitor/thread_mon.h"
+#include "poll/thread_mon.h"
 
 #include "app/communic.h"
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
-#include "monitor/port_poll.h"
-#include "monitor/snmp_requests.h"
+#include "poll/port_poll.h"
+#include "snmp/snmp_requests.h"
 #include "platform/sleep.h"
 #include "ui_mwtrap.h"
 

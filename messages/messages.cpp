@@ -3,7 +3,7 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
-#include "monitor/message_filters.h"
+#include "messages/message_filters.h"
 #include "ui_mwtrap.h"
 
 #include <QAction>

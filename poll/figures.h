@@ -1,5 +1,5 @@
 // The port figures of one poll: the ten counter changes (by counterChange of
-// monitor/rates.h) and the load, error and broadcast percentages.
+// poll/rates.h) and the load, error and broadcast percentages.
 #pragma once
 
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "monitor/arp_table.h"
+#include "poll/arp_table.h"
 
 #include "app/logs.h"
 #include "app/mwtrap.h"

@@ -1,8 +1,8 @@
-#include "monitor/snmp_requests.h"
+#include "snmp/snmp_requests.h"
 
 #include "app/communic.h"
 #include "app/logs.h"
-#include "monitor/snmp_library.h"
+#include "snmp/snmp_library.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "monitor/figures.h"
+#include "poll/figures.h"
 
 #include "app/globals.h"
-#include "monitor/rates.h"
+#include "poll/rates.h"
 
 #include <algorithm>
 #include <limits>
