@@ -356,6 +356,14 @@
         <translation>Отмена</translation>
     </message>
     <message>
+        <source>The file &quot;%1&quot; was not saved: %2</source>
+        <translation>Файл &quot;%1&quot; не сохранён: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2. Nothing was saved.</source>
+        <translation>%1: %2. Ничего не сохранено.</translation>
+    </message>
+    <message>
         <source>Discard</source>
         <translation>Не показывать</translation>
     </message>

@@ -1,0 +1,17 @@
+// The MAC black list, "macblacklist.txt".
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class dblackmac;
+}
+
+class dblackmac : public QDialog {
+    Q_OBJECT
+public:
+    explicit dblackmac(QWidget* parent = nullptr);
+    ~dblackmac() override;
+
+    Ui::dblackmac* ui;
+};

@@ -1,0 +1,17 @@
+// The monitored ports of "controlports.txt".
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class DCtrlPort;
+}
+
+class DCtrlPort : public QDialog {
+    Q_OBJECT
+public:
+    explicit DCtrlPort(QWidget* parent = nullptr);
+    ~DCtrlPort() override;
+
+    Ui::DCtrlPort* ui;
+};

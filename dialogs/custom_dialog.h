@@ -1,0 +1,17 @@
+// The custom commands of "custom.txt".
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class dcustom;
+}
+
+class dcustom : public QDialog {
+    Q_OBJECT
+public:
+    explicit dcustom(QWidget* parent = nullptr);
+    ~dcustom() override;
+
+    Ui::dcustom* ui;
+};

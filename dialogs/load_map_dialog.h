@@ -1,0 +1,17 @@
+// The map images of "maplist.txt".
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class DLoadMap;
+}
+
+class DLoadMap : public QDialog {
+    Q_OBJECT
+public:
+    explicit DLoadMap(QWidget* parent = nullptr);
+    ~DLoadMap() override;
+
+    Ui::DLoadMap* ui;
+};

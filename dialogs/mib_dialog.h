@@ -1,0 +1,17 @@
+// The MIB files of "loadmib.txt".
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class DMib;
+}
+
+class DMib : public QDialog {
+    Q_OBJECT
+public:
+    explicit DMib(QWidget* parent = nullptr);
+    ~DMib() override;
+
+    Ui::DMib* ui;
+};

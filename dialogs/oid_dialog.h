@@ -1,0 +1,17 @@
+// The OID settings of "oid.txt".
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class doid;
+}
+
+class doid : public QDialog {
+    Q_OBJECT
+public:
+    explicit doid(QWidget* parent = nullptr);
+    ~doid() override;
+
+    Ui::doid* ui;
+};
