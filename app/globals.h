@@ -75,8 +75,9 @@ struct MonRow {
 // A variable binding of a received trap, printed while the SNMP library was at hand,
 // so that showing it later never needs the library.
 struct TrapBinding {
-    QString name[oidFormCount];  // the binding's name in the four OID forms
-    QString value;               // the value as the library prints it (bare, with type prefix)
+    QString name[oidFormCount];   // the binding's name in the four OID forms
+    QString value[oidFormCount];  // the value as the library prints it (bare, with type prefix),
+                                  // in the four forms for an OBJECT IDENTIFIER, else one text
     bool isTrapOid = false;      // the snmpTrapOID.0 binding, not listed in the bindings table
 };
 

@@ -3,6 +3,7 @@
 // stats/, dialogs/, map/).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 
@@ -84,6 +85,8 @@ public:
     dblackmac* dBlackMac = nullptr;
     dnshowmac* dGrayMac = nullptr;
     doid* dOid = nullptr;
+    // Sets the OID dialog's 28 fields to the OID settings in memory (dialogs/oid_dialog.cpp).
+    void fillOidDialog();
 
     // Actions, menus and tool bars (app/actions.cpp).
     QActionGroup *viewGroup = nullptr, *periodGroup = nullptr, *messagesGroup = nullptr;
@@ -118,6 +121,10 @@ public:
     // ---- trap table (trap/trap_table.cpp) ----
     QList<TrapEntry*> trapRows;  // the record each row of the trap table shows
     void reCont();
+    // Announced traps are shown in batches, at most one batch per short interval.
+    QElapsedTimer lastTrapBatch;
+    bool trapBatchPending = false;
+    void showAnnouncedTraps();
 
     // ---- monitor table (monitor/), messages (messages/), statistics (stats/) ----
     void reContMon();

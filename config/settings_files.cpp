@@ -133,6 +133,14 @@ void setDefaultOids()
     setBuiltIns(oidKeys);
 }
 
+QVector<OidSetting> oidSettings()
+{
+    QVector<OidSetting> settings;
+    for (const Setting& setting : oidKeys)
+        settings.append({setting.key, std::get<QString*>(setting.variable), setting.builtIn});
+    return settings;
+}
+
 void readSettingsFile()
 {
     debugLog(QStringLiteral("begin on_setting"));

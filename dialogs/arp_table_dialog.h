@@ -1,4 +1,4 @@
-// The static ARP entries of "arp.txt".
+// The host ARP table, saved as the static entries of "arp.txt".
 #pragma once
 
 #include <QDialog>
@@ -14,4 +14,8 @@ public:
     ~DArpTable() override;
 
     Ui::DArpTable* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_pbdel_clicked();
 };

@@ -1,7 +1,9 @@
 #include "dialogs/black_mac_dialog.h"
 
+#include "app/globals.h"
 #include "app/mwtrap.h"
 #include "dialogs/dialog_frame.h"
+#include "dialogs/table_dialog_rows.h"
 
 #include "ui_black_mac_dialog.h"
 
@@ -9,6 +11,7 @@ dblackmac::dblackmac(QWidget* parent) : QDialog(parent), ui(new Ui::dblackmac)
 {
     ui->setupUi(this);
     setDialogFlags(this);
+    guardSave(this, ui->bbblack, ui->twblack, macListFile(QStringLiteral("macblacklist.txt")));
 }
 
 dblackmac::~dblackmac()
@@ -16,4 +19,18 @@ dblackmac::~dblackmac()
     delete ui;
 }
 
-void mwTrap::ssbmac() {}
+void dblackmac::on_pbadd_clicked()
+{
+    appendEmptyRow(ui->twblack);
+}
+
+void dblackmac::on_pbdel_clicked()
+{
+    deleteCurrentRow(ui->twblack);
+}
+
+void mwTrap::ssbmac()
+{
+    showMacList(dBlackMac, dBlackMac->ui->bbblack, dBlackMac->ui->twblack,
+                QStringLiteral("macblacklist.txt"), blackMacs, QStringLiteral("ssbmac"));
+}

@@ -14,4 +14,8 @@ public:
     ~dblackmac() override;
 
     Ui::dblackmac* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_pbdel_clicked();
 };

@@ -1,14 +1,25 @@
 #include "dialogs/coord_dialog.h"
 
+#include "app/globals.h"
+#include "app/logs.h"
 #include "app/mwtrap.h"
 #include "dialogs/dialog_frame.h"
+#include "dialogs/table_dialog_rows.h"
 
 #include "ui_coord_dialog.h"
+
+namespace {
+
+const QStringList comma{QStringLiteral(",")};
+const TableFile socketFile{QStringLiteral("socketmap.txt"), {comma, comma, comma, comma}, false};
+
+}  // namespace
 
 DCoord::DCoord(QWidget* parent) : QDialog(parent), ui(new Ui::DCoord)
 {
     ui->setupUi(this);
     setDialogFlags(this);
+    guardSave(this, ui->bbsock, ui->twsock, socketFile);
 }
 
 DCoord::~DCoord()
@@ -16,4 +27,35 @@ DCoord::~DCoord()
     delete ui;
 }
 
-void mwTrap::sssoc() {}
+void DCoord::on_pbadd_clicked()
+{
+    appendEmptyRow(ui->twsock);
+}
+
+void DCoord::on_pbdel_clicked()
+{
+    deleteCurrentRow(ui->twsock);
+}
+
+void mwTrap::sssoc()
+{
+    debugLog(QStringLiteral("begin sssoc"));
+    QList<QStringList> rows;
+    {
+        QMutexLocker locker(&dataLock);
+        for (const SocketPos* pos : qAsConst(socketPositions))
+            rows << QStringList{pos->socket, QString::number(pos->map), QString::number(pos->x),
+                                QString::number(pos->y)};
+    }
+    QList<QStringList> saved;
+    if (runTableDialog(dCoord, dCoord->ui->bbsock, dCoord->ui->twsock, rows, socketFile, &saved))
+        // The numbers are written as typed and stored as the reader converts them.
+        saveRows(
+            dCoord, socketFile.fileName, saved,
+            [](const QStringList& row) { return row.join(QLatin1Char(',')); },
+            [](const QStringList& row) {
+                return new SocketPos{row[0], row[1].toInt(), row[2].toInt(), row[3].toInt()};
+            },
+            socketPositions);
+    debugLog(QStringLiteral("end sssoc"));
+}

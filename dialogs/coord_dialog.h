@@ -14,4 +14,8 @@ public:
     ~DCoord() override;
 
     Ui::DCoord* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_pbdel_clicked();
 };

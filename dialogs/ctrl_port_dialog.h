@@ -14,4 +14,8 @@ public:
     ~DCtrlPort() override;
 
     Ui::DCtrlPort* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_pbdel_clicked();
 };

@@ -1,14 +1,25 @@
 #include "dialogs/custom_dialog.h"
 
+#include "app/globals.h"
+#include "app/logs.h"
 #include "app/mwtrap.h"
 #include "dialogs/dialog_frame.h"
+#include "dialogs/table_dialog_rows.h"
 
 #include "ui_custom_dialog.h"
+
+namespace {
+
+const QString separator = QStringLiteral("==");
+const TableFile customFile{QStringLiteral("custom.txt"), {{separator}, {separator}}, false};
+
+}  // namespace
 
 dcustom::dcustom(QWidget* parent) : QDialog(parent), ui(new Ui::dcustom)
 {
     ui->setupUi(this);
     setDialogFlags(this);
+    guardSave(this, ui->bbcmd, ui->twcmd, customFile);
 }
 
 dcustom::~dcustom()
@@ -16,4 +27,34 @@ dcustom::~dcustom()
     delete ui;
 }
 
-void mwTrap::sscmd() {}
+void dcustom::on_pbadd_clicked()
+{
+    appendEmptyRow(ui->twcmd);
+}
+
+void dcustom::on_pbdel_clicked()
+{
+    deleteCurrentRow(ui->twcmd);
+}
+
+void mwTrap::sscmd()
+{
+    debugLog(QStringLiteral("begin sscmd"));
+    QList<QStringList> rows;
+    {
+        QMutexLocker locker(&dataLock);
+        for (const CustomCommand* command : qAsConst(customCommands))
+            rows << QStringList{command->name, command->command};
+    }
+    QList<QStringList> saved;
+    // The next context menu lists the commands in their new order.
+    if (runTableDialog(dCustom, dCustom->ui->bbcmd, dCustom->ui->twcmd, rows, customFile, &saved))
+        saveRows(
+            dCustom, customFile.fileName, saved,
+            [](const QStringList& row) { return row[0] + separator + row[1]; },
+            [](const QStringList& row) {
+                return new CustomCommand{row[0], row[1]};
+            },
+            customCommands);
+    debugLog(QStringLiteral("end sscmd"));
+}

@@ -14,4 +14,8 @@ public:
     ~dcustom() override;
 
     Ui::dcustom* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_pbdel_clicked();
 };

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
@@ -27,6 +28,15 @@ void relabelButtons(QDialogButtonBox* box)
         else if (role == QDialogButtonBox::RejectRole)
             button->setText(QCoreApplication::translate("mwTrap", "Cancel"));
     }
+}
+
+void acceptWhen(QDialog* dialog, QDialogButtonBox* box, std::function<bool()> check)
+{
+    QObject::disconnect(box, &QDialogButtonBox::accepted, dialog, nullptr);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, [dialog, check]() {
+        if (check())
+            dialog->accept();
+    });
 }
 
 QString writeConfigFile(const QString& fileName, const QStringList& lines,
@@ -88,4 +98,28 @@ void refuseValue(QWidget* parent, const QString& where, const QString& reason)
     QMessageBox::warning(parent, QCoreApplication::translate("mwTrap", "Warning"),
                          QCoreApplication::translate("mwTrap", "%1: %2. Nothing was saved.")
                              .arg(where, reason));
+}
+
+void appendCurrentEntry(const QListWidget* found, QListWidget* chosen)
+{
+    if (const QListWidgetItem* item = found->currentItem())
+        chosen->addItem(item->text());
+}
+
+void removeCurrentEntry(QListWidget* chosen)
+{
+    const int row = chosen->currentRow();
+    if (row >= 0)
+        delete chosen->takeItem(row);
+}
+
+QStringList entryTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts;
 }

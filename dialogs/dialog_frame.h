@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QDialog;
 class QDialogButtonBox;
+class QListWidget;
 class QTableWidget;
 class QWidget;
 
@@ -15,6 +18,9 @@ class QWidget;
 void setDialogFlags(QDialog* dialog);
 // The Ok button reads "Save" and the Cancel button "Cancel".
 void relabelButtons(QDialogButtonBox* box);
+// "Save" accepts the dialog only when `check` passes; otherwise it stays open as typed
+// (`check` tells the user why).
+void acceptWhen(QDialog* dialog, QDialogButtonBox* box, std::function<bool()> check);
 
 // Rewrites `fileName` (relative to the working folder) as `lines`, each ended by one line
 // feed, in the files' code page. All or nothing: the old file stays whole when anything
@@ -33,3 +39,10 @@ QString heldSeparator(const QString& text, const QStringList& separators);
 // Tells the user that a value cannot be saved: `where` names the row and column or the
 // field, `reason` says what its file cannot keep.
 void refuseValue(QWidget* parent, const QString& where, const QString& reason);
+
+// The arrows of the list dialogs: the current entry of `found` is appended to `chosen`
+// (nothing without one); the current entry of `chosen` is removed (nothing without one).
+void appendCurrentEntry(const QListWidget* found, QListWidget* chosen);
+void removeCurrentEntry(QListWidget* chosen);
+// The texts of a list's entries, top to bottom, empty ones left out.
+QStringList entryTexts(const QListWidget* list);

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+class QModelIndex;
+
 namespace Ui {
 class dfilter;
 }
@@ -14,4 +16,9 @@ public:
     ~dfilter() override;
 
     Ui::dfilter* ui;
+
+private slots:
+    void on_pbAdd_clicked();
+    void on_pbDel_clicked();
+    void on_twFilter_doubleClicked(const QModelIndex& index);
 };

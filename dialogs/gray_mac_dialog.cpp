@@ -1,7 +1,9 @@
 #include "dialogs/gray_mac_dialog.h"
 
+#include "app/globals.h"
 #include "app/mwtrap.h"
 #include "dialogs/dialog_frame.h"
+#include "dialogs/table_dialog_rows.h"
 
 #include "ui_gray_mac_dialog.h"
 
@@ -9,6 +11,7 @@ dnshowmac::dnshowmac(QWidget* parent) : QDialog(parent), ui(new Ui::dnshowmac)
 {
     ui->setupUi(this);
     setDialogFlags(this);
+    guardSave(this, ui->bbnshow, ui->twnshow, macListFile(QStringLiteral("macgraylist.txt")));
 }
 
 dnshowmac::~dnshowmac()
@@ -16,4 +19,18 @@ dnshowmac::~dnshowmac()
     delete ui;
 }
 
-void mwTrap::ssgmac() {}
+void dnshowmac::on_pbadd_clicked()
+{
+    appendEmptyRow(ui->twnshow);
+}
+
+void dnshowmac::on_pbdel_clicked()
+{
+    deleteCurrentRow(ui->twnshow);
+}
+
+void mwTrap::ssgmac()
+{
+    showMacList(dGrayMac, dGrayMac->ui->bbnshow, dGrayMac->ui->twnshow,
+                QStringLiteral("macgraylist.txt"), grayMacs, QStringLiteral("ssgmac"));
+}

@@ -14,4 +14,8 @@ public:
     ~dnshowmac() override;
 
     Ui::dnshowmac* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_pbdel_clicked();
 };

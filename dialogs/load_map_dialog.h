@@ -14,4 +14,8 @@ public:
     ~DLoadMap() override;
 
     Ui::DLoadMap* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_pbdel_clicked();
 };

@@ -14,4 +14,8 @@ public:
     ~DMib() override;
 
     Ui::DMib* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_ppdel_clicked();
 };

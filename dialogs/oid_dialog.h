@@ -14,4 +14,8 @@ public:
     ~doid() override;
 
     Ui::doid* ui;
+
+private slots:
+    // Puts the 28 built-in values into the fields; memory and file change only on "Save".
+    void on_pbDefault_clicked();
 };

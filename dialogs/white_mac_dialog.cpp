@@ -1,7 +1,9 @@
 #include "dialogs/white_mac_dialog.h"
 
+#include "app/globals.h"
 #include "app/mwtrap.h"
 #include "dialogs/dialog_frame.h"
+#include "dialogs/table_dialog_rows.h"
 
 #include "ui_white_mac_dialog.h"
 
@@ -9,6 +11,7 @@ dwhitemac::dwhitemac(QWidget* parent) : QDialog(parent), ui(new Ui::dwhitemac)
 {
     ui->setupUi(this);
     setDialogFlags(this);
+    guardSave(this, ui->bbwhite, ui->twwhite, macListFile(QStringLiteral("macwhitelist.txt")));
 }
 
 dwhitemac::~dwhitemac()
@@ -16,4 +19,18 @@ dwhitemac::~dwhitemac()
     delete ui;
 }
 
-void mwTrap::sswmac() {}
+void dwhitemac::on_pbadd_clicked()
+{
+    appendEmptyRow(ui->twwhite);
+}
+
+void dwhitemac::on_pbdel_clicked()
+{
+    deleteCurrentRow(ui->twwhite);
+}
+
+void mwTrap::sswmac()
+{
+    showMacList(dWhiteMac, dWhiteMac->ui->bbwhite, dWhiteMac->ui->twwhite,
+                QStringLiteral("macwhitelist.txt"), whiteMacs, QStringLiteral("sswmac"));
+}

@@ -14,4 +14,8 @@ public:
     ~dwhitemac() override;
 
     Ui::dwhitemac* ui;
+
+private slots:
+    void on_pbadd_clicked();
+    void on_pbdel_clicked();
 };

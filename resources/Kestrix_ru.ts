@@ -583,6 +583,10 @@ Trap will not work</source>
         <source>Show self MAC address</source>
         <translation>Показывать свои MAC адреса</translation>
     </message>
+    <message>
+        <source>&quot;setting.txt&quot; cannot keep a value that holds &quot;=&quot;</source>
+        <translation>&quot;setting.txt&quot; не может сохранить значение, содержащее &quot;=&quot;</translation>
+    </message>
 </context>
 <context>
     <name>dalerts</name>
@@ -626,6 +630,14 @@ Trap will not work</source>
 <context>
     <name>DArpTable</name>
     <message>
+        <source>Row %1, column &quot;%2&quot;</source>
+        <translation>Строка %1, столбец &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>a blank separates the fields of &quot;%1&quot;</source>
+        <translation>пробел разделяет поля файла &quot;%1&quot;</translation>
+    </message>
+    <message>
         <source>ARP Table</source>
         <translation>Таблица Arp</translation>
     </message>
@@ -648,6 +660,14 @@ Trap will not work</source>
 </context>
 <context>
     <name>DCtrlPort</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;</source>
+        <translation>Строка %1, столбец &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates the fields of &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; разделяет поля файла &quot;%2&quot;</translation>
+    </message>
     <message>
         <source>Table of monitored ports</source>
         <translation>Таблица контролируемых портов</translation>
@@ -675,6 +695,14 @@ Trap will not work</source>
 </context>
 <context>
     <name>DCoord</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;</source>
+        <translation>Строка %1, столбец &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates the fields of &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; разделяет поля файла &quot;%2&quot;</translation>
+    </message>
     <message>
         <source>Coordinate table</source>
         <translation>Таблица координат</translation>
@@ -706,6 +734,14 @@ Trap will not work</source>
 </context>
 <context>
     <name>dcustom</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;</source>
+        <translation>Строка %1, столбец &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates the fields of &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; разделяет поля файла &quot;%2&quot;</translation>
+    </message>
     <message>
         <source>Custom commands</source>
         <translation>Команды пользователя</translation>
@@ -795,9 +831,29 @@ Trap will not work</source>
         <source>Delete</source>
         <translation>Удалить</translation>
     </message>
+    <message>
+        <source>Row %1, column &quot;%2&quot;</source>
+        <translation>Строка %1, столбец &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates the fields of &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; разделяет поля файла &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is neither a numeric OID nor a name from a loaded MIB</source>
+        <translation>&quot;%1&quot; не числовой OID и не имя из загруженной MIB</translation>
+    </message>
 </context>
 <context>
     <name>dwhitemac</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;</source>
+        <translation>Строка %1, столбец &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates the fields of &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; разделяет поля файла &quot;%2&quot;</translation>
+    </message>
     <message>
         <source>Whitelist MAC</source>
         <translation>Белый список MAC</translation>
@@ -822,6 +878,14 @@ Trap will not work</source>
 <context>
     <name>dblackmac</name>
     <message>
+        <source>Row %1, column &quot;%2&quot;</source>
+        <translation>Строка %1, столбец &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates the fields of &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; разделяет поля файла &quot;%2&quot;</translation>
+    </message>
+    <message>
         <source>Blacklist MAC</source>
         <translation>Черный список MAC</translation>
     </message>
@@ -844,6 +908,14 @@ Trap will not work</source>
 </context>
 <context>
     <name>dnshowmac</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;</source>
+        <translation>Строка %1, столбец &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates the fields of &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; разделяет поля файла &quot;%2&quot;</translation>
+    </message>
     <message>
         <source>GrayList MAC</source>
         <translation>Серый список MAC</translation>

@@ -1,0 +1,143 @@
+#include "dialogs/table_dialog_rows.h"
+
+#include "app/logs.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QTableWidget>
+
+namespace {
+
+QStringList trimmedCells(const QTableWidget* table, int row, bool upperCase)
+{
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString text = cellText(table, row, column).trimmed();
+        cells << (upperCase ? text.toUpper() : text);
+    }
+    return cells;
+}
+
+bool noEmptyCell(const QStringList& cells)
+{
+    for (const QString& cell : cells)
+        if (cell.isEmpty())
+            return false;
+    return true;
+}
+
+// Refuses the first kept cell that holds a separator of its file, in the texts of the
+// dialog's own class; true when there is none.
+bool rowsKept(QDialog* dialog, QTableWidget* table, const TableFile& file)
+{
+    const char* context = dialog->metaObject()->className();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QStringList cells = trimmedCells(table, row, file.upperCase);
+        if (!noEmptyCell(cells))
+            continue;
+        for (int column = 0; column < cells.size(); ++column) {
+            const QString separator = heldSeparator(cells[column], file.separators.value(column));
+            if (separator.isEmpty())
+                continue;
+            table->selectRow(row);
+            const QString where = QCoreApplication::translate(context, "Row %1, column \"%2\"")
+                                      .arg(row + 1)
+                                      .arg(table->horizontalHeaderItem(column)->text());
+            const QString reason =
+                separator == QLatin1String(" ")
+                    ? QCoreApplication::translate(context, "a blank separates the fields of \"%1\"")
+                          .arg(file.fileName)
+                    : QCoreApplication::translate(context, "\"%1\" separates the fields of \"%2\"")
+                          .arg(separator, file.fileName);
+            refuseValue(dialog, where, reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void fillRows(QTableWidget* table, const QList<QStringList>& rows)
+{
+    table->setRowCount(0);
+    table->clearContents();
+    table->setRowCount(rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(rows[row].value(column)));
+}
+
+void appendEmptyRow(QTableWidget* table)
+{
+    const int row = table->rowCount();
+    table->setRowCount(row + 1);
+    for (int column = 0; column < table->columnCount(); ++column)
+        table->setItem(row, column, new QTableWidgetItem);
+}
+
+void deleteCurrentRow(QTableWidget* table)
+{
+    const int row = table->currentRow();
+    if (row >= 0)
+        table->removeRow(row);
+}
+
+QList<QStringList> savedRows(const QTableWidget* table, bool upperCase)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QStringList cells = trimmedCells(table, row, upperCase);
+        if (noEmptyCell(cells))
+            rows << cells;
+    }
+    return rows;
+}
+
+void guardSave(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table, const TableFile& file)
+{
+    acceptWhen(dialog, box, [dialog, table, file]() { return rowsKept(dialog, table, file); });
+}
+
+bool runTableDialog(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
+                    const QList<QStringList>& rows, const TableFile& file,
+                    QList<QStringList>* saved)
+{
+    fillRows(table, rows);
+    relabelButtons(box);
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    *saved = savedRows(table, file.upperCase);
+    return true;
+}
+
+TableFile macListFile(const QString& fileName)
+{
+    const QStringList comma{QStringLiteral(",")};
+    return TableFile{fileName, {comma, comma}, true};
+}
+
+void showMacList(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
+                 const QString& fileName, QSet<MacListEntry*>& list, const QString& slotName)
+{
+    debugLog(QStringLiteral("begin ") + slotName);
+    QList<QStringList> rows;
+    {
+        QMutexLocker locker(&dataLock);
+        for (const MacListEntry* entry : qAsConst(list))
+            rows << QStringList{entry->mac, entry->description};
+    }
+    QList<QStringList> saved;
+    if (runTableDialog(dialog, box, table, rows, macListFile(fileName), &saved))
+        saveRows(
+            dialog, fileName, saved,
+            [](const QStringList& row) { return row[0] + QLatin1Char(',') + row[1]; },
+            [](const QStringList& row) {
+                // The reader's form: the bytes of the MAC separated by blanks.
+                return new MacListEntry{
+                    row[1], QString(row[0]).replace(QLatin1Char('-'), QLatin1Char(' '))};
+            },
+            list);
+    debugLog(QStringLiteral("end ") + slotName);
+}

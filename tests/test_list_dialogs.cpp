@@ -1,0 +1,364 @@
+// The MIB and map list dialogs, worked as a user would: entries chosen with the arrows,
+// then the bytes of "loadmib.txt" and "maplist.txt", the MIBs the library knows and the
+// maps in memory.
+#include "app/globals.h"
+#include "app/mwtrap.h"
+#include "config/list_files.h"
+#include "dialogs/load_map_dialog.h"
+#include "dialogs/mib_dialog.h"
+#include "snmp/snmp_library.h"
+#include "support/config_bytes.h"
+#include "support/dialog_driver.h"
+#include "support/monitor_window.h"
+#include "ui_load_map_dialog.h"
+#include "ui_mib_dialog.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QMutexLocker>
+#include <QTranslator>
+#include <QtTest>
+
+using namespace configbytes;
+using namespace dialogdriver;
+
+namespace {
+
+void clickEntry(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items[0]).center());
+}
+
+QStringList entries(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QByteArray mibText(const char* module, const char* name, int arc)
+{
+    return QStringLiteral("%1 DEFINITIONS ::= BEGIN\n"
+                          "%2 OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 %3 }\n"
+                          "END\n")
+        .arg(QLatin1String(module), QLatin1String(name))
+        .arg(arc)
+        .toLatin1();
+}
+
+// The OID a loaded MIB gives a name, none while no loaded MIB defines it.
+OidVector parsed(const QString& name)
+{
+    OidVector oid;
+    snmplib::parseOid(name, &oid);
+    return oid;
+}
+
+OidVector enterprise(OidElem arc)
+{
+    return {1, 3, 6, 1, 4, 1, 99999, arc};
+}
+
+QStringList mapSnapshot()
+{
+    QMutexLocker locker(&dataLock);
+    QStringList items;
+    for (const MapEntry* entry : qAsConst(mapList))
+        items << QStringLiteral("%1|%2x%3")
+                     .arg(entry->fileName)
+                     .arg(entry->pixmap->width())
+                     .arg(entry->pixmap->height());
+    return items;
+}
+
+void saveImage(const QString& name, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY2(image.save(name), qPrintable(name));
+}
+const QStringList listFiles = {"loadmib.txt", "maplist.txt"};
+const QStringList mapFiles = {"plan.bmp", "second.bmp", "broken.bmp", "gone.bmp",
+                              QStringLiteral("этаж.png"), "notes.txt"};
+
+}  // namespace
+
+class TestListDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void mibLists();
+    void mibArrowsAndSave();
+    void mibCyrillicAndEmptyList();
+    void mibNotSaved_data();
+    void mibNotSaved();
+
+    void mapLists();
+    void mapSaveKeepsImagesThatLoad();
+    void mapNotSaved_data();
+    void mapNotSaved();
+
+    void russianTexts();
+
+private:
+    mwTrap* window = nullptr;
+};
+
+void TestListDialogs::initTestCase()
+{
+    window = monwindow::open(11175);
+    // The window made its own folder the working one; the MIBs lie in "mibs" there.
+    QDir().mkdir(QStringLiteral("mibs"));
+    writeBytes(QStringLiteral("mibs/kestrix-a.mib"), mibText("KESTRIX-A-MIB", "aisleTrap", 1));
+    writeBytes(QStringLiteral("mibs/kestrix-b.txt"), mibText("KESTRIX-B-MIB", "boilerTrap", 2));
+    writeBytes(QStringLiteral("mibs/сеть.mib"), mibText("KESTRIX-C-MIB", "cellarTrap", 3));
+    writeBytes(QStringLiteral("mibs/notes.doc"), "no MIB\n");
+    QDir().mkdir(QStringLiteral("mibs/folder.mib"));
+}
+
+void TestListDialogs::cleanupTestCase()
+{
+    monwindow::close(window);
+    QDir(QStringLiteral("mibs")).removeRecursively();
+    appfolder::removeFiles(listFiles + mapFiles);
+}
+
+// Each test starts without list files or maps, and with the images a map test uses.
+void TestListDialogs::init()
+{
+    appfolder::removeFiles(listFiles + mapFiles);
+    readMapList();
+    saveImage(QStringLiteral("plan.bmp"), 7, 5);
+    saveImage(QStringLiteral("second.bmp"), 3, 2);
+    saveImage(QStringLiteral("этаж.png"), 2, 2);
+    writeBytes(QStringLiteral("broken.bmp"), "BM but no image\n");
+    writeBytes(QStringLiteral("notes.txt"), "no image\n");
+}
+
+// ---- MIBs -----------------------------------------------------------------------------------
+
+// The loaded side shows the file's names trimmed, blank lines left out; the found side
+// the "*.mib" and "*.txt" files of "mibs".
+void TestListDialogs::mibLists()
+{
+    writeBytes(QStringLiteral("loadmib.txt"),
+               "  missing.mib \r\n\n   \n" + cp1251(QStringLiteral("сеть.mib")) + "\n");
+    QStringList loaded, found;
+    showDialog(window, &mwTrap::ssmib, [&](QDialog* dialog) {
+        Ui::DMib* form = static_cast<DMib*>(dialog)->ui;
+        loaded = entries(form->lwloadmib);
+        found = entries(form->lwfindmib);
+        click(cancelButton(dialog));
+    });
+    QCOMPARE(loaded, (QStringList{"missing.mib", QStringLiteral("сеть.mib")}));
+    QCOMPARE(sorted(found), (QStringList{"kestrix-a.mib", "kestrix-b.txt",
+                                         QStringLiteral("сеть.mib")}));
+}
+
+// The arrows do nothing without a current entry; "<-" twice lists a MIB twice; "Save"
+// writes the list and loads every MIB in it.
+void TestListDialogs::mibArrowsAndSave()
+{
+    writeBytes(QStringLiteral("loadmib.txt"), "missing.mib\nold.mib\n");
+    QCOMPARE(parsed(QStringLiteral("aisleTrap")), OidVector());
+    QStringList untouched, twice, afterDelete;
+    bool noCurrent = false;
+    showDialog(window, &mwTrap::ssmib, [&](QDialog* dialog) {
+        Ui::DMib* form = static_cast<DMib*>(dialog)->ui;
+        noCurrent = !form->lwfindmib->currentItem() && !form->lwloadmib->currentItem();
+        click(form->pbadd);
+        click(form->ppdel);
+        untouched = entries(form->lwloadmib);
+        clickEntry(form->lwfindmib, QStringLiteral("kestrix-a.mib"));
+        click(form->pbadd);
+        click(form->pbadd);
+        twice = entries(form->lwloadmib);
+        clickEntry(form->lwloadmib, QStringLiteral("missing.mib"));
+        click(form->ppdel);
+        afterDelete = entries(form->lwloadmib);
+        click(saveButton(dialog));
+    });
+    QVERIFY(noCurrent);
+    QCOMPARE(untouched, (QStringList{"missing.mib", "old.mib"}));
+    QCOMPARE(twice, (QStringList{"missing.mib", "old.mib", "kestrix-a.mib", "kestrix-a.mib"}));
+    QCOMPARE(afterDelete, (QStringList{"old.mib", "kestrix-a.mib", "kestrix-a.mib"}));
+    QCOMPARE(fileBytes(QStringLiteral("loadmib.txt")),
+             QByteArray("old.mib\nkestrix-a.mib\nkestrix-a.mib\n"));
+    QCOMPARE(parsed(QStringLiteral("aisleTrap")), enterprise(1));
+}
+
+// A Cyrillic file name survives the round trip and its MIB loads; an empty list then
+// empties the file and unloads nothing.
+void TestListDialogs::mibCyrillicAndEmptyList()
+{
+    QCOMPARE(parsed(QStringLiteral("cellarTrap")), OidVector());
+    showDialog(window, &mwTrap::ssmib, [&](QDialog* dialog) {
+        Ui::DMib* form = static_cast<DMib*>(dialog)->ui;
+        clickEntry(form->lwfindmib, QStringLiteral("сеть.mib"));
+        click(form->pbadd);
+        click(saveButton(dialog));
+    });
+    QCOMPARE(fileBytes(QStringLiteral("loadmib.txt")), cp1251(QStringLiteral("сеть.mib\n")));
+    QCOMPARE(parsed(QStringLiteral("cellarTrap")), enterprise(3));
+
+    QStringList shown;
+    showDialog(window, &mwTrap::ssmib, [&](QDialog* dialog) {
+        Ui::DMib* form = static_cast<DMib*>(dialog)->ui;
+        shown = entries(form->lwloadmib);
+        clickEntry(form->lwloadmib, QStringLiteral("сеть.mib"));
+        click(form->ppdel);
+        click(saveButton(dialog));
+    });
+    QCOMPARE(shown, QStringList{QStringLiteral("сеть.mib")});
+    QCOMPARE(fileBytes(QStringLiteral("loadmib.txt")), QByteArray());
+    QCOMPARE(parsed(QStringLiteral("cellarTrap")), enterprise(3));
+}
+
+void TestListDialogs::mibNotSaved_data()
+{
+    addUnsavedWays(true);
+}
+
+// Leaving unsaved, or a save that fails, keeps the file's bytes and loads no MIB.
+void TestListDialogs::mibNotSaved()
+{
+    QFETCH(QString, how);
+    const QByteArray old = "missing.mib\n";
+    writeBytes(QStringLiteral("loadmib.txt"), old);
+    const auto lock = LockedFile::forCase(how, QStringLiteral("loadmib.txt"));
+    if (lock && !lock->locked())
+        QSKIP("chattr +i is not available here");
+
+    const QStringList boxes = showDialog(window, &mwTrap::ssmib, [&](QDialog* dialog) {
+        Ui::DMib* form = static_cast<DMib*>(dialog)->ui;
+        clickEntry(form->lwfindmib, QStringLiteral("kestrix-b.txt"));
+        click(form->pbadd);
+        endUnsaved(dialog, how);
+    });
+    QCOMPARE(fileBytes(QStringLiteral("loadmib.txt")), old);
+    QCOMPARE(parsed(QStringLiteral("boilerTrap")), OidVector());
+    checkSaveWarning(boxes, lock != nullptr, QStringLiteral("loadmib.txt"));
+}
+
+// ---- maps -----------------------------------------------------------------------------------
+
+// The loaded side shows the maps in memory in their order (a listed file that is missing
+// is not among them); the found side the "*.bmp" files of the program's folder.
+void TestListDialogs::mapLists()
+{
+    writeBytes(QStringLiteral("maplist.txt"), cp1251(QStringLiteral("plan.bmp\nmissing.bmp\nэтаж.png\n")));
+    readMapList();
+    QStringList loaded, found;
+    showDialog(window, &mwTrap::ssmap, [&](QDialog* dialog) {
+        Ui::DLoadMap* form = static_cast<DLoadMap*>(dialog)->ui;
+        loaded = entries(form->lwloadmap);
+        found = entries(form->lwfindmap);
+        click(cancelButton(dialog));
+    });
+    QCOMPARE(loaded, (QStringList{"plan.bmp", QStringLiteral("этаж.png")}));
+    QCOMPARE(sorted(found), (QStringList{"broken.bmp", "plan.bmp", "second.bmp"}));
+}
+
+// Images that do not load (no image, or gone before "Save") are dropped from the file and
+// the list; the others keep their order, so the maps after a removed one move down.
+void TestListDialogs::mapSaveKeepsImagesThatLoad()
+{
+    writeBytes(QStringLiteral("maplist.txt"), cp1251(QStringLiteral("plan.bmp\nэтаж.png\n")));
+    readMapList();
+    saveImage(QStringLiteral("gone.bmp"), 4, 4);
+    QStringList chosen;
+    showDialog(window, &mwTrap::ssmap, [&](QDialog* dialog) {
+        Ui::DLoadMap* form = static_cast<DLoadMap*>(dialog)->ui;
+        for (const char* name : {"broken.bmp", "gone.bmp", "second.bmp"}) {
+            clickEntry(form->lwfindmap, QLatin1String(name));
+            click(form->pbadd);
+        }
+        clickEntry(form->lwloadmap, QStringLiteral("plan.bmp"));
+        click(form->pbdel);
+        chosen = entries(form->lwloadmap);
+        QFile::remove(QStringLiteral("gone.bmp"));
+        click(saveButton(dialog));
+    });
+    QCOMPARE(chosen,
+             (QStringList{QStringLiteral("этаж.png"), "broken.bmp", "gone.bmp", "second.bmp"}));
+    QCOMPARE(fileBytes(QStringLiteral("maplist.txt")), cp1251(QStringLiteral("этаж.png\nsecond.bmp\n")));
+    const QStringList maps{QStringLiteral("этаж.png|2x2"), "second.bmp|3x2"};
+    QCOMPARE(mapSnapshot(), maps);
+    readMapList();
+    QCOMPARE(mapSnapshot(), maps);
+}
+
+void TestListDialogs::mapNotSaved_data()
+{
+    addUnsavedWays(true);
+}
+
+// Leaving unsaved, or a save that fails, keeps the file's bytes and the maps in memory.
+void TestListDialogs::mapNotSaved()
+{
+    QFETCH(QString, how);
+    const QByteArray old = "plan.bmp\n";
+    writeBytes(QStringLiteral("maplist.txt"), old);
+    readMapList();
+    const auto lock = LockedFile::forCase(how, QStringLiteral("maplist.txt"));
+    if (lock && !lock->locked())
+        QSKIP("chattr +i is not available here");
+
+    const QStringList boxes = showDialog(window, &mwTrap::ssmap, [&](QDialog* dialog) {
+        Ui::DLoadMap* form = static_cast<DLoadMap*>(dialog)->ui;
+        clickEntry(form->lwloadmap, QStringLiteral("plan.bmp"));
+        click(form->pbdel);
+        clickEntry(form->lwfindmap, QStringLiteral("second.bmp"));
+        click(form->pbadd);
+        endUnsaved(dialog, how);
+    });
+    QCOMPARE(fileBytes(QStringLiteral("maplist.txt")), old);
+    QCOMPARE(mapSnapshot(), QStringList{"plan.bmp|7x5"});
+    checkSaveWarning(boxes, lock != nullptr, QStringLiteral("maplist.txt"));
+}
+// ---- the Russian catalogue ------------------------------------------------------------------
+
+// Every text of the two dialogs has its Russian form.
+void TestListDialogs::russianTexts()
+{
+    QTranslator translator;
+    installRussian(&translator);
+    window->dMib->ui->retranslateUi(window->dMib);
+    window->dLoadMap->ui->retranslateUi(window->dLoadMap);
+    QStringList mib, map;
+    showDialog(window, &mwTrap::ssmib, [&](QDialog* dialog) {
+        Ui::DMib* form = static_cast<DMib*>(dialog)->ui;
+        mib << dialog->windowTitle() << form->lloadmib->text() << form->lfindmib->text()
+            << form->pbadd->text() << form->ppdel->text() << saveButton(dialog)->text()
+            << cancelButton(dialog)->text();
+        click(cancelButton(dialog));
+    });
+    showDialog(window, &mwTrap::ssmap, [&](QDialog* dialog) {
+        Ui::DLoadMap* form = static_cast<DLoadMap*>(dialog)->ui;
+        map << dialog->windowTitle() << form->lloadmap->text() << form->lfindmap->text()
+            << form->pbadd->text() << form->pbdel->text() << saveButton(dialog)->text()
+            << cancelButton(dialog)->text();
+        click(cancelButton(dialog));
+    });
+    removeRussian(&translator);
+    window->dMib->ui->retranslateUi(window->dMib);
+    window->dLoadMap->ui->retranslateUi(window->dLoadMap);
+
+    QCOMPARE(mib, (QStringList{"Загружаемые MIB", "Загружаемые MIB", "Найденые MIB", "<-", "->",
+                               "Сохранить", "Отмена"}));
+    QCOMPARE(map, (QStringList{"Загружаемые карты", "Загружаемые карты", "Найденые карты", "<-",
+                               "->", "Сохранить", "Отмена"}));
+}
+
+QTEST_MAIN(TestListDialogs)
+#include "test_list_dialogs.moc"
