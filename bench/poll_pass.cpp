@@ -1,5 +1,7 @@
-// One polling pass over 48 monitored ports on two simulated switches, against a bare loop
-// of the same GETs through the same SNMP library. Run by bench/poll_pass.sh.
+// One polling pass over the monitored ports of simulated switches, against a bare loop of
+// the same GETs through the same SNMP library, and the cost per port.
+// Usage: poll_pass [switches ports-per-switch rounds]  (default 2 24 20: 48 ports).
+// Run by bench/poll_pass.sh.
 #include "app/communic.h"
 #include "app/globals.h"
 #include "config/settings_files.h"
@@ -21,8 +23,7 @@
 
 namespace {
 
-constexpr int portsPerSwitch = 24;
-constexpr int rounds = 20;
+int portsPerSwitch = 24;
 const QString community = QStringLiteral("brisol");
 
 QJsonObject switchFixture()
@@ -57,7 +58,7 @@ qint64 timePass()
 {
     QElapsedTimer timer;
     timer.start();
-    for (int row = 0; row < 2 * portsPerSwitch; ++row)
+    for (int row = 0; row < monRows.size(); ++row)
         getMonOID(community, row, true, true);
     return timer.elapsed();
 }
@@ -122,7 +123,13 @@ int main(int argc, char** argv)
     setPinger([](const QString&) {});
     setHostArpSource([] { return QByteArray(); });
 
-    const QStringList addresses{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")};
+    const QStringList arguments = app.arguments();
+    const int switchCount = arguments.value(1, QStringLiteral("2")).toInt();
+    portsPerSwitch = arguments.value(2, QStringLiteral("24")).toInt();
+    const int rounds = arguments.value(3, QStringLiteral("20")).toInt();
+    QStringList addresses;
+    for (int s = 0; s < switchCount; ++s)
+        addresses << QStringLiteral("127.0.%1.%2").arg(s / 200).arg(2 + s % 200);
     std::vector<std::unique_ptr<SimSwitch>> switches;
     QList<QPair<QString, QVector<OidVector>>> ports;
     for (const QString& address : addresses) {
@@ -150,11 +157,14 @@ int main(int argc, char** argv)
     }
     auto best = [](const QList<qint64>& times) { return *std::min_element(times.cbegin(), times.cend()); };
     const qint64 pass = best(passes);
-    std::printf("best of %d rounds\n", rounds);
-    std::printf("pass over %d ports:                      %6lld ms\n", 2 * portsPerSwitch, static_cast<long long>(pass));
+    const int count = monRows.size();
+    std::printf("best of %d rounds, %d switches of %d ports\n", rounds, switchCount, portsPerSwitch);
+    std::printf("pass over %d ports:                      %6lld ms  %.2f ms per port\n", count,
+                static_cast<long long>(pass), double(pass) / count);
     std::printf("bare loop of its parameter GETs:         %6lld ms  ratio %.2f\n",
                 static_cast<long long>(best(bare)), double(pass) / double(std::max<qint64>(best(bare), 1)));
-    std::printf("bare loop of its GETs and refresh walks: %6lld ms  ratio %.2f (target <= 1.25)\n",
-                static_cast<long long>(best(full)), double(pass) / double(std::max<qint64>(best(full), 1)));
+    std::printf("bare loop of its GETs and refresh walks: %6lld ms  ratio %.2f (target <= 1.25)  %.2f ms per port\n",
+                static_cast<long long>(best(full)), double(pass) / double(std::max<qint64>(best(full), 1)),
+                double(best(full)) / count);
     return 0;
 }

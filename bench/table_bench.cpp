@@ -116,7 +116,8 @@ TrapEntry* makeTrap(int i)
     TrapBinding binding;
     for (QString& name : binding.name)
         name = QStringLiteral("iso.3.6.1.2.1.2.2.1.1.%1").arg(entry->ifIndex);
-    binding.value = QStringLiteral("INTEGER: %1").arg(entry->ifIndex);
+    for (QString& value : binding.value)
+        value = QStringLiteral("INTEGER: %1").arg(entry->ifIndex);
     entry->bindings = {binding};
     return entry;
 }

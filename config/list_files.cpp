@@ -6,13 +6,16 @@
 #include "config/line_reader.h"
 #include "snmp/snmp_library.h"
 
-#include <QFileInfo>
 #include <QMutexLocker>
 #include <QPixmap>
+#include <QSet>
 
 namespace {
 
 const QString comma = QStringLiteral(",");
+
+// A floor plan as an uncompressed bitmap may be far larger than any text file.
+constexpr qint64 maxMapFileBytes = 256LL * 1024 * 1024;
 
 // The lines of a file split at `separator`, keeping those of `minParts` to `maxParts`
 // parts; nothing when the file does not open.
@@ -89,13 +92,16 @@ void ctrlPortList()
     QMutexLocker locker(&dataLock);
     freeAll(monRows);
     deviceList.clear();
+    QSet<QString> devices;
     for (const QStringList& parts : records) {
         auto* row = new MonRow;
         row->device = parts[0];
         row->ifIndex = parts[1].toInt();
         row->socket = parts[2];
-        if (!deviceList.contains(row->device))
+        if (!devices.contains(row->device)) {
+            devices.insert(row->device);
             deviceList.append(row->device);
+        }
         monRows.append(row);
     }
     locker.unlock();
@@ -148,8 +154,12 @@ void readCustomCommands()
 void loadMibList()
 {
     debugLog(QStringLiteral("begin on_action_mib_triggered"));
-    for (const QString& name : readNames(QStringLiteral("loadmib.txt")))
-        snmplib::readMib(QStringLiteral("mibs/") + name);
+    for (const QString& name : readNames(QStringLiteral("loadmib.txt"))) {
+        // The library would block on a FIFO or read a device without end.
+        const QString path = QStringLiteral("mibs/") + name;
+        if (usableConfigFile(path))
+            snmplib::readMib(path);
+    }
     debugLog(QStringLiteral("end on_action_mib_triggered"));
 }
 
@@ -160,7 +170,7 @@ void readMapList()
     // load moves every later map one number down.
     QList<MapEntry*> maps;
     for (const QString& name : readNames(QStringLiteral("maplist.txt"))) {
-        if (!QFileInfo::exists(name))
+        if (!usableConfigFile(name, maxMapFileBytes))
             continue;
         QPixmap image(name);
         if (image.isNull())

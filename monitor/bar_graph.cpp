@@ -83,19 +83,41 @@ QPixmap drawBarGraph(const QList<double>& samples, int width, int height,
     return pixmap;
 }
 
-QPixmap mwTrap::drawCell(int row, int col, QString colour, int redLevel, int yellowLevel,
-                         int scale, int intValue, double floatValue, int series)
+QPixmap BarGraph::draw() const
 {
-    debugLog(QStringLiteral("begin drawCell"));
+    return drawBarGraph(samples, size.width(), size.height(), background, redLevel, yellowLevel, scale,
+                        intValue, floatValue);
+}
+
+BarGraph cellGraph(const QTableWidget* table, int row, int col, const QString& colour, int redLevel,
+                   int yellowLevel, int scale, int intValue, double floatValue, int series)
+{
     QList<double> samples;
     {
         QMutexLocker locker(&dataLock);
         if (row >= 0 && row < monRows.size() && series >= 0 && series < 15)
             samples = monRows.at(row)->statSeries[series];
     }
-    const QPixmap pixmap =
-        drawBarGraph(samples, ui->twMon->columnWidth(col) + 1, ui->twMon->rowHeight(row) - 1,
-                     colour, redLevel, yellowLevel, scale, intValue, floatValue);
+    return {samples, QSize(table->columnWidth(col) + 1, table->rowHeight(row) - 1), colour, redLevel,
+            yellowLevel, scale, intValue, floatValue};
+}
+
+BarGraphItem::BarGraphItem(BarGraph graph) : QTableWidgetItem(UserType), graph(std::move(graph)) {}
+
+QVariant BarGraphItem::data(int role) const
+{
+    if (role == Qt::DecorationRole)
+        return graph.draw();
+    return QTableWidgetItem::data(role);
+}
+
+QPixmap mwTrap::drawCell(int row, int col, QString colour, int redLevel, int yellowLevel,
+                         int scale, int intValue, double floatValue, int series)
+{
+    debugLog(QStringLiteral("begin drawCell"));
+    const QPixmap pixmap = cellGraph(ui->twMon, row, col, colour, redLevel, yellowLevel, scale, intValue,
+                                     floatValue, series)
+                               .draw();
     debugLog(QStringLiteral("end drawCell"));
     return pixmap;
 }

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
+#include "monitor/bar_graph.h"
 #include "monitor/monitor_columns.h"
 #include "poll/rates.h"
 #include "monitor/row_colours.h"
@@ -164,18 +165,20 @@ void mwTrap::reRow(int row, bool fetch, int col)
         for (const QString& line : cell.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             widthNeeded = qMax(widthNeeded, metrics.horizontalAdvance(line) + cellMargin);
 
-        auto* item = new QTableWidgetItem;
-        if (cell.series >= 0 && !statPeriod.isEmpty())
-            item->setData(Qt::DecorationRole,
-                          drawCell(row, c, verdict.colour, int(cell.redLevel),
-                                   int(cell.yellowLevel), cell.scale, cell.intValue,
-                                   cell.floatValue, cell.series));
-        else if (cell.intValue > 0)
-            item->setData(Qt::DisplayRole, cell.intValue);
-        else if (cell.floatValue > 0)
-            item->setData(Qt::DisplayRole, cell.floatValue);
-        else
-            item->setData(Qt::DisplayRole, cell.text);
+        QTableWidgetItem* item;
+        if (cell.series >= 0 && !statPeriod.isEmpty()) {
+            item = new BarGraphItem(cellGraph(ui->twMon, row, c, verdict.colour, int(cell.redLevel),
+                                              int(cell.yellowLevel), cell.scale, cell.intValue,
+                                              cell.floatValue, cell.series));
+        } else {
+            item = new QTableWidgetItem;
+            if (cell.intValue > 0)
+                item->setData(Qt::DisplayRole, cell.intValue);
+            else if (cell.floatValue > 0)
+                item->setData(Qt::DisplayRole, cell.floatValue);
+            else
+                item->setData(Qt::DisplayRole, cell.text);
+        }
         if (!port.adminUp)
             item->setData(Qt::ForegroundRole, QColor(Qt::white));
         item->setBackground(QBrush(rowColour));

@@ -22,10 +22,11 @@ void mwTrap::reContMon()
         QMutexLocker locker(&dataLock);
         rows = monRows.size();
     }
-    for (int r = 0; r < rows; ++r) {
-        ui->twMon->setRowCount(r + 1);
+    // All rows at once: grown one row at a time, the table and its header redo their
+    // bookkeeping of every earlier row for each new one.
+    ui->twMon->setRowCount(rows);
+    for (int r = 0; r < rows; ++r)
         reRow(r, false, -1);
-    }
     debugLog(QStringLiteral("end reContMon"));
 }
 

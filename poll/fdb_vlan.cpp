@@ -8,7 +8,9 @@
 #include "poll/thread_mon.h"
 #include "platform/ping.h"
 
+#include <QHash>
 #include <QMutexLocker>
+#include <QSet>
 #include <QObject>
 
 #include <algorithm>
@@ -52,24 +54,36 @@ QList<PortMac> newPortMacs(const QList<FdbStatusEntry>& statuses, const QList<Fd
                            const QList<FdbAddressEntry>& addresses, const QList<PortMac>& known,
                            const FdbKeepRules& rules)
 {
-    QList<PortMac> kept = known;
+    // Keyed lookups: `known` holds the learnt MACs of every switch, so a scan of it per
+    // forwarding-table row would make each switch's refresh cost grow with the network.
+    // Filled from the back, so that of rows with equal keys the first one counts.
+    auto rowKey = [](const QString& device, const QString& suffix) { return device + QLatin1Char('\n') + suffix; };
+    QHash<QString, int> portOf;
+    for (int i = ports.size() - 1; i >= 0; --i)
+        portOf.insert(rowKey(ports[i].device, ports[i].suffix), ports[i].port);
+    QHash<QString, QString> macOf;
+    for (int i = addresses.size() - 1; i >= 0; --i)
+        macOf.insert(rowKey(addresses[i].device, addresses[i].suffix), addresses[i].mac);
+
+    auto portKey = [](const QString& device, int port) { return device + QLatin1Char('\n') + QString::number(port); };
+    QSet<QString> seenPorts, seenMacs;
+    auto remember = [&](const PortMac& m) {
+        const QString key = portKey(m.device, m.port);
+        seenPorts.insert(key);
+        seenMacs.insert(key + QLatin1Char('\n') + m.mac);
+    };
+    for (const PortMac& m : known)
+        remember(m);
+
     QList<PortMac> added;
     for (FdbStatusEntry s : statuses) {
-        for (const FdbPortEntry& p : ports)
-            if (p.device == s.device && p.suffix == s.suffix) {
-                s.port = p.port;
-                break;
-            }
-        for (const FdbAddressEntry& a : addresses)
-            if (a.device == s.device && a.suffix == s.suffix) {
-                s.mac = a.mac;
-                break;
-            }
-        const bool seen = std::any_of(kept.cbegin(), kept.cend(), [&](const PortMac& m) {
-            return m.device == s.device && m.port == s.port
-                   && (m.mac == s.mac || s.mac.trimmed().isEmpty());
-        });
-        if (seen)
+        const auto key = rowKey(s.device, s.suffix);
+        s.port = portOf.value(key, s.port);
+        s.mac = macOf.value(key, s.mac);
+        // A row without a MAC matches any learnt MAC of its port.
+        const QString port = portKey(s.device, s.port);
+        if (s.mac.trimmed().isEmpty() ? seenPorts.contains(port)
+                                      : seenMacs.contains(port + QLatin1Char('\n') + s.mac))
             continue;
         const QString upper = s.mac.toUpper();
         if (rules.grayOn && std::any_of(rules.gray.cbegin(), rules.gray.cend(), [&](const QString& g) {
@@ -79,7 +93,7 @@ QList<PortMac> newPortMacs(const QList<FdbStatusEntry>& statuses, const QList<Fd
         if (!rules.showSelf && s.status == statusSelf)
             continue;
         const PortMac entry{s.port, s.status, s.mac, s.device};
-        kept << entry;
+        remember(entry);
         added << entry;
     }
     return added;
@@ -90,7 +104,7 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
     debugLog(QStringLiteral("begin tableMAC"));
     if (doPing)
         for (const QString& address : localBroadcastAddresses())
-            broadcastPing(address);
+            broadcastPing(address, monStopRequested);
 
     QString macRoot, portRoot, statRoot;
     {
@@ -122,8 +136,13 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
     rules.showSelf = check_mac_show_self;
     for (const MacListEntry* entry : qAsConst(grayMacs))
         rules.gray << entry->mac;
-    const QList<PortMac> added = newPortMacs(values(fdbStatuses), values(fdbPorts),
-                                             values(fdbAddresses), values(portMacs), rules);
+    // Only this switch's learnt MACs can match its rows.
+    QList<PortMac> known;
+    for (const PortMac* entry : qAsConst(portMacs))
+        if (entry->device == device)
+            known << *entry;
+    const QList<PortMac> added =
+        newPortMacs(values(fdbStatuses), values(fdbPorts), values(fdbAddresses), known, rules);
     for (const PortMac& entry : added)
         portMacs.insert(new PortMac(entry));
     locker.unlock();

@@ -198,7 +198,7 @@ void portDetails(MonRow* row)
         for (const VlanEntry* vlan : qAsConst(vlans))
             vlanList << *vlan;
         for (const PortMac* portMac : qAsConst(portMacs)) {
-            if (portMac->device != device || portMac->port != ifIndex || portMac->mac.isEmpty())
+            if (portMac->port != ifIndex || portMac->device != device || portMac->mac.isEmpty())
                 continue;
             PortMacAddresses entry{portMac->mac, {}};
             for (const ArpEntry* arp : qAsConst(arpTable))

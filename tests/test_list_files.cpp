@@ -15,6 +15,8 @@
 
 using namespace configbytes;
 
+Q_DECLARE_METATYPE(configbytes::BadFile)
+
 namespace {
 
 QString sorted(QStringList items)
@@ -152,6 +154,7 @@ private slots:
     void listFile();
     void macListsStayApart();
     void filterNamedByLoadedMib();
+    void namedFilesMustBeFiles();
     void controlPorts_data();
     void controlPorts();
 
@@ -309,6 +312,30 @@ void TestListFiles::filterNamedByLoadedMib()
     QCOMPARE(filterSnapshot(), QStringList{"any|kestrixAlarm|discard||1.3.6.1.4.1.99999.7"});
 }
 
+// The MIBs and map images that the lists name are read only when they are regular files:
+// a FIFO or a link to an endless device in their place is passed over like a missing file.
+void TestListFiles::namedFilesMustBeFiles()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("mibs")));
+    writeBytes(QStringLiteral("mibs/KESTRIX-TEST-MIB.txt"), tinyMib);
+    const QByteArray pipedMib = QByteArray(tinyMib).replace("kestrixAlarm", "kestrixPiped");
+    makeBadFile(QStringLiteral("mibs/PIPE-MIB.txt"), BadFile::Fifo, pipedMib);
+    makeBadFile(QStringLiteral("mibs/ZERO-MIB.txt"), BadFile::LinkToDevZero, QByteArray());
+    writeBytes(QStringLiteral("loadmib.txt"), "PIPE-MIB.txt\nZERO-MIB.txt\nKESTRIX-TEST-MIB.txt\n");
+    QFile png(QStringLiteral("good.png"));
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    makeBadFile(QStringLiteral("pipe.png"), BadFile::Fifo, png.readAll());
+    makeBadFile(QStringLiteral("zero.png"), BadFile::LinkToDevZero, QByteArray());
+    writeBytes(QStringLiteral("maplist.txt"), "pipe.png\nzero.png\ngood.png\n");
+
+    loadMibList();
+    readMapList();
+    writeBytes(QStringLiteral("filters.txt"), "any,kestrixPiped,discard\nany,kestrixAlarm,discard\n");
+    readFilterFile();
+    QCOMPARE(filterSnapshot(), QStringList{"any|kestrixAlarm|discard||1.3.6.1.4.1.99999.7"});
+    QCOMPARE(mapSnapshot(), QStringList{"good.png|4x3"});
+}
+
 // ---- "controlports.txt" --------------------------------------------------------------------
 
 void TestListFiles::controlPorts_data()
@@ -362,26 +389,31 @@ void TestListFiles::controlPorts()
 void TestListFiles::missingListFile_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("asFolder");
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<BadFile>("kind");
     for (const ListFile& file : listFiles) {
-        QTest::addRow("%s missing", file.name) << QString::fromLatin1(file.name) << false;
-        QTest::addRow("%s is a folder", file.name) << QString::fromLatin1(file.name) << true;
+        QTest::addRow("%s missing", file.name) << QString::fromLatin1(file.name) << true << BadFile::Folder;
+        for (BadFile kind : {BadFile::Folder, BadFile::Fifo, BadFile::LinkToDevZero, BadFile::Oversized})
+            QTest::addRow("%s is a %s", file.name, badFileName(kind))
+                << QString::fromLatin1(file.name) << false << kind;
     }
 }
 
-// A missing file empties its list, but a MAC list keeps what it holds.
+// A missing file empties its list, but a MAC list keeps what it holds; whatever stands in
+// a file's place without being one counts as missing.
 void TestListFiles::missingListFile()
 {
     QFETCH(QString, file);
-    QFETCH(bool, asFolder);
+    QFETCH(bool, missing);
+    QFETCH(BadFile, kind);
     const ListFile* list = findListFile(file);
     writeBytes(file, list->goodLine);
     list->read();
     QCOMPARE(list->snapshot(), QStringList{list->goodEntry});
 
     QVERIFY(QFile::remove(file));
-    if (asFolder)
-        QVERIFY(QDir().mkdir(file));
+    if (!missing)
+        makeBadFile(file, kind, QByteArray(list->goodLine) + '\n');
     list->read();
     const bool macList = file.startsWith(QLatin1String("mac"));
     QCOMPARE(list->snapshot(), macList ? QStringList{list->goodEntry} : QStringList());

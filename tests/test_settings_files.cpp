@@ -10,6 +10,8 @@
 
 using namespace configbytes;
 
+Q_DECLARE_METATYPE(configbytes::BadFile)
+
 namespace {
 
 QString onOff(bool value)
@@ -147,6 +149,9 @@ void TestSettingsFiles::settingFile_data()
                        "pollperiod=60", "resolving_name=on", "check_mac_white_list=on",
                        "check_mac_black_list=on", "check_mac_show_self=on",
                        "check_mac_gray_list=on"};
+    QTest::newRow("UTF-8 byte-order mark before the first key")
+        << QByteArray("\xEF\xBB\xBF" "community_read=pub\nport_trap=11168\n")
+        << QStringList{"community_read=pub", "port_trap=11168"};
     QTest::newRow("no final line feed") << QByteArray("port_trap=11163")
                                         << QStringList{"port_trap=11163"};
     QTest::newRow("blanks are kept")
@@ -258,18 +263,23 @@ void TestSettingsFiles::oidFile()
 
 void TestSettingsFiles::missingSettingsFile_data()
 {
-    QTest::addColumn<bool>("asFolder");
-    QTest::newRow("missing") << false;
-    QTest::newRow("a folder of that name") << true;
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<BadFile>("kind");
+    QTest::newRow("missing") << true << BadFile::Folder;
+    for (BadFile kind : {BadFile::Folder, BadFile::Fifo, BadFile::LinkToDevZero, BadFile::Oversized})
+        QTest::newRow(badFileName(kind)) << false << kind;
 }
 
-// Without its file a reader changes nothing, except that the built-in OIDs are set first.
+// Without its file a reader changes nothing, except that the built-in OIDs are set first;
+// whatever stands in a file's place without being one counts as missing.
 void TestSettingsFiles::missingSettingsFile()
 {
-    QFETCH(bool, asFolder);
-    if (asFolder) {
-        for (const char* name : {"setting.txt", "alerts.txt", "oid.txt"})
-            QVERIFY(QDir().mkdir(QLatin1String(name)));
+    QFETCH(bool, missing);
+    QFETCH(BadFile, kind);
+    if (!missing) {
+        makeBadFile(QStringLiteral("setting.txt"), kind, "community_read=taken\n");
+        makeBadFile(QStringLiteral("alerts.txt"), kind, "limit_pu_red=7\n");
+        makeBadFile(QStringLiteral("oid.txt"), kind, "oidSpeed=9.9\n");
     }
     const QStringList settings = settingValues();
     const QStringList alerts = alertValues();

@@ -2,10 +2,20 @@
 // program's code page, and an emptied working folder.
 #pragma once
 
+#include "config/line_reader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace configbytes {
 
@@ -32,12 +42,78 @@ inline void writeBytes(const QString& name, const QByteArray& content)
 inline void emptyFolder(const QString& path)
 {
     for (const QFileInfo& entry :
-         QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (entry.isDir())
             QDir(entry.filePath()).removeRecursively();
         else
             QFile::remove(entry.filePath());
     }
+}
+
+// What may stand in a configuration file's place without being one.
+enum class BadFile { Fifo, Folder, LinkToDevZero, Oversized };
+
+inline const char* badFileName(BadFile kind)
+{
+    switch (kind) {
+    case BadFile::Fifo: return "FIFO";
+    case BadFile::Folder: return "folder";
+    case BadFile::LinkToDevZero: return "link to /dev/zero";
+    case BadFile::Oversized: return "oversized";
+    }
+    return "";
+}
+
+// Puts `kind` in place of `name`. Where a reader could still get at `content` it is there:
+// at the start of the oversized (sparse) file, and in the FIFO, whose writer comes from a
+// second on, so that a reader that opened it after all gets the lines and fails its test
+// rather than hanging it.
+inline void makeBadFile(const QString& name, BadFile kind, const QByteArray& content)
+{
+    QFile::remove(name);
+    QDir().rmdir(name);
+    switch (kind) {
+    case BadFile::Fifo: {
+        const QByteArray path = QFile::encodeName(name);
+        QVERIFY2(mkfifo(path.constData(), 0600) == 0, qPrintable(name));
+        std::thread([path, content] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            // Without a reader the open fails at once. Every reader that comes, for half
+            // a minute or until the FIFO is gone, is served.
+            for (int tries = 0; tries < 300; ++tries) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    (void)!::write(fd, content.constData(), size_t(content.size()));
+                    ::close(fd);
+                } else if (errno != ENXIO) {
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }).detach();
+        break;
+    }
+    case BadFile::Folder:
+        QVERIFY2(QDir().mkdir(name), qPrintable(name));
+        break;
+    case BadFile::LinkToDevZero:
+        QVERIFY2(QFile::link(QStringLiteral("/dev/zero"), name), qPrintable(name));
+        break;
+    case BadFile::Oversized: {
+        QFile file(name);
+        QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(name));
+        file.write(content);
+        QVERIFY(file.resize(maxConfigFileBytes + 1));
+        break;
+    }
+    }
+}
+
+// Removes what makeBadFile put there.
+inline void removeBadFile(const QString& name)
+{
+    if (!QFile::remove(name))
+        QDir().rmdir(name);
 }
 
 }  // namespace configbytes
