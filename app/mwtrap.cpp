@@ -210,6 +210,7 @@ mwTrap::~mwTrap()
         freeAll(blackMacs);
         freeAll(grayMacs);
         deviceList.clear();
+        announcedTraps.clear();
         freeAll(trapQueue);
         trapRows.clear();
         for (MapEntry* entry : mapList)

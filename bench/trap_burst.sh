@@ -1,12 +1,13 @@
 #!/bin/sh
-# Trap burst: COUNT SNMPv2c traps sent as fast as possible from 127.0.0.2 to the running
-# program (switch "log", its monitor thread polling a simulated switch on 127.0.0.2), then
-# the same burst to Debian's snmptrapd (disableAuthorization, logging to a file), all in a
-# loopback-only network namespace. Every listener gets the same 4 MiB receive buffer.
-# A third receiver, bench/trap_path_bench, runs the program's trap path alone (listener,
-# callback, records and event log, no window and no polling) for a like-for-like figure.
-# Reports sent, logged, lost and CPU seconds per 1,000 traps of each receiver.
-# Usage: bench/trap_burst.sh [build folder] [count]   (defaults: build, 5000)
+# Trap bursts from 127.0.0.2 against the running program while it polls 48 ports on two
+# simulated switches (127.0.0.2 and 127.0.0.3, 24 ports each, with forwarding tables, so every
+# pass refreshes both tables and runs the broadcast ping sweep), side by side in one run with
+# Debian's snmptrapd and with bench/trap_path_bench (the program's trap path alone: listener,
+# callback and event log, served by the dummy request, no window and no polling). Every
+# receiver gets the same 4 MiB receive buffer. With BASELINE set to another kestrix binary,
+# that program runs beside the built one and is measured the same way (before and after).
+# The bursts and the figures: see bench/trap_burst_measure.py.
+# Usage: [BASELINE=path/kestrix] bench/trap_burst.sh [build folder]   (default: build)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
@@ -14,11 +15,10 @@ top=$(cd "$here/.." && pwd)
 if [ -z "${TRAP_BURST_INSIDE:-}" ]; then
     build=$(cd "${1:-$top/build}" && pwd)
     cmake --build "$build" --target kestrix trap_burst_sender trap_path_bench -j"$(nproc)" >/dev/null
-    exec unshare -n env TRAP_BURST_INSIDE=1 sh "$0" "$build" "${2:-5000}"
+    exec unshare -n env TRAP_BURST_INSIDE=1 sh "$0" "$build"
 fi
 
 build=$1
-count=$2
 ip link set lo up
 work=$(mktemp -d)
 pids=""
@@ -29,10 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export SNMP_PERSISTENT_DIR="$work/persist"
-mkdir -p "$SNMP_PERSISTENT_DIR" "$work/switch" "$work/program"
-ticks=$(getconf CLK_TCK)
+mkdir -p "$SNMP_PERSISTENT_DIR"
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 bound() { ss -ulnH "sport = :$1" | grep -q .; }
 wait_for() {  # seconds, then a command that succeeds when ready
     limit=$1; shift
@@ -43,80 +41,71 @@ wait_for() {  # seconds, then a command that succeeds when ready
     done
 }
 
-# The simulated switch: four ports.
-printf '{"ports": {"1": {}, "2": {}, "3": {}, "4": {}}}\n' > "$work/switch/fixture.json"
-cat > "$work/switch/snmpd.conf" <<CONF
+# The two simulated switches: 24 ports each, one learnt MAC per port.
+for address in 127.0.0.2 127.0.0.3; do
+    dir="$work/switch-$address"
+    mkdir -p "$dir"
+    python3 - "$address" > "$dir/fixture.json" <<'PY'
+import json, sys
+last = int(sys.argv[1].rsplit(".", 1)[1])
+ports = {str(p): {"step": 1000, "counters": {"inOctets": {"base": 0, "step": 5000000}}} for p in range(1, 25)}
+fdb = [{"mac": "02:00:00:00:%02x:%02x" % (last, p), "port": p} for p in range(1, 25)]
+print(json.dumps({"ports": ports, "fdb": fdb}))
+PY
+    cat > "$dir/snmpd.conf" <<CONF
 rocommunity public 127.0.0.0/8
-pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $work/switch/fixture.json $work/switch/requests.log
+pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $dir/fixture.json $dir/requests.log
 CONF
-snmpd -f -Lo -C -c "$work/switch/snmpd.conf" -m "" -I -ifTable,ifXTable -p "$work/switch/pid" \
-    udp:127.0.0.2:161 >"$work/switch/out.txt" 2>&1 &
-pids="$pids $!"
+    snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
+        "udp:$address:161" >"$dir/out.txt" 2>&1 &
+    pids="$pids $!"
+done
 
-# The program, in a folder of its own.
-cp "$build/kestrix" "$work/program/"
-printf 'community_read=public\nport_trap=11162\npollperiod=10\n' > "$work/program/setting.txt"
-printf '127.0.0.2,1,S-1\n127.0.0.2,2,S-2\n127.0.0.2,3,S-3\n127.0.0.2,4,S-4\n' > "$work/program/controlports.txt"
-QT_QPA_PLATFORM=offscreen "$work/program/kestrix" log >"$work/program/out.txt" 2>&1 &
-program=$!
-pids="$pids $program"
-program_log() { cat "$work"/program/log-*.txt 2>/dev/null || true; }
-polled() { program_log | grep -q ',127\.0\.0\.2,port1,'; }
+# start_program NAME BINARY PORT: the program in a folder of its own, polling the 48 ports.
+start_program() {
+    dir="$work/$1"
+    mkdir -p "$dir"
+    cp "$2" "$dir/kestrix"
+    printf 'community_read=public\nport_trap=%s\npollperiod=10\n' "$3" > "$dir/setting.txt"
+    for address in 127.0.0.2 127.0.0.3; do
+        for port in $(seq 1 24); do printf '%s,%s,S-%s\n' "$address" "$port" "$port"; done
+    done > "$dir/controlports.txt"
+    QT_QPA_PLATFORM=offscreen "$dir/kestrix" log >"$dir/out.txt" 2>&1 &
+    pids="$pids $!"
+    eval "pid_$1=$!"
+}
+polled() { cat "$work/$1"/log-*.txt 2>/dev/null | grep -q ',127\.0\.0\.3,port24,'; }
+
+start_program kestrix "$build/kestrix" 11162
+receivers="kestrix:$pid_kestrix:11162:$work/kestrix/log-*.txt"
+export TRAP_MATCH_0=',127.0.0.2,iso.3.6.1.6.3.1.1.5.3,'
+n=1
+if [ -n "${BASELINE:-}" ]; then
+    start_program baseline "$BASELINE" 11165
+    receivers="$receivers baseline:$pid_baseline:11165:$work/baseline/log-*.txt"
+    export TRAP_MATCH_1="$TRAP_MATCH_0"
+    n=2
+fi
 wait_for 60 bound 11162
-wait_for 60 polled
+wait_for 120 polled kestrix
+[ -z "${BASELINE:-}" ] || wait_for 120 polled baseline
 
-# The trap path alone, in a folder of its own.
 mkdir -p "$work/path"
 (cd "$work/path" && QT_QPA_PLATFORM=offscreen exec "$build/bench/trap_path_bench" 11164 >out.txt 2>&1) &
-path=$!
-pids="$pids $path"
+pids="$pids $!"
+receivers="$receivers path:$!:11164:$work/path/log-*.txt"
+eval "export TRAP_MATCH_$n='$TRAP_MATCH_0'"
+n=$((n + 1))
 wait_for 30 bound 11164
 
-# snmptrapd with the same receive buffer.
 printf 'disableAuthorization yes\n[snmp] serverRecvBuf 4194304\n' > "$work/snmptrapd.conf"
 snmptrapd -f -C -c "$work/snmptrapd.conf" -m "" -Lf "$work/snmptrapd.log" -F 'TRAP %b %v\n' \
     -p "$work/snmptrapd.pid" udp:11163 >/dev/null 2>&1 &
-trapd=$!
-pids="$pids $trapd"
+pids="$pids $!"
+receivers="$receivers snmptrapd:$!:11163:$work/snmptrapd.log"
+eval "export TRAP_MATCH_$n='TRAP '"
 wait_for 30 bound 11163
 
-# burst NAME PID PORT COUNTER: measures the receiver's CPU over 10 quiet seconds, sends the
-# burst, and follows the log until nothing more comes for 15 s. CPU and wall time are taken
-# at the last new line; "net" subtracts the quiet rate over that time.
-burst() {
-    name=$1 pid=$2 port=$3 counter=$4
-    buffer=$(ss -ulnmH "sport = :$port" | grep -o 'rb[0-9]*' | head -1)
-    quiet=$(cpu_ticks "$pid")
-    sleep 10
-    before=$(cpu_ticks "$pid")
-    quiet=$((before - quiet))
-    start=$(date +%s.%N)
-    sent=$("$build/bench/trap_burst_sender" 127.0.0.2 "udp:127.0.0.1:$port" "$count" public 2>/dev/null || true)
-    logged=0 last=-1 still=0 done_at=$start done_cpu=$before
-    while [ "$still" -lt 15 ] && [ "$logged" -lt "$sent" ]; do
-        sleep 1
-        logged=$($counter)
-        if [ "$logged" -eq "$last" ]; then
-            still=$((still + 1))
-        else
-            still=0 done_at=$(date +%s.%N) done_cpu=$(cpu_ticks "$pid")
-        fi
-        last=$logged
-    done
-    awk -v n="$name" -v s="$sent" -v l="$logged" -v c="$((done_cpu - before))" -v q="$quiet" -v t="$ticks" \
-        -v w0="$start" -v w1="$done_at" -v b="$buffer" 'BEGIN {
-        w = w1 - w0; net = (c - q * w / 10) / t; if (net < 0) net = 0
-        printf "%-10s sent %5d  logged %5d  lost %5d  wall %6.1f s  CPU %6.2f s  per 1,000 traps %.3f s (net of quiet %.3f s)  %s\n",
-               n, s, l, s - l, w, c / t, (s > 0 ? c / t * 1000 / s : 0), (s > 0 ? net * 1000 / s : 0), b }'
-}
-
-program_traps() { program_log | grep -c ',127\.0\.0\.2,iso\.3\.6\.1\.6\.3\.1\.1\.5\.3,' || true; }
-trapd_traps() { grep -c '^TRAP ' "$work/snmptrapd.log" || true; }
-path_traps() { cat "$work"/path/log-*.txt 2>/dev/null | grep -c ',127\.0\.0\.2,iso\.3\.6\.1\.6\.3\.1\.1\.5\.3,' || true; }
-
-echo "burst of $count traps from 127.0.0.2"
-echo "kestrix: the program, its monitor thread polling 4 ports of 127.0.0.2 every 10 s"
-echo "trap path: listener, callback and event log alone (bench/trap_path_bench), served by the dummy request"
-burst kestrix "$program" 11162 program_traps
-burst "trap path" "$path" 11164 path_traps
-burst snmptrapd "$trapd" 11163 trapd_traps
+echo "kestrix: the built program; baseline: \$BASELINE; path: the trap path alone; all polling 48 ports but path and snmptrapd"
+# shellcheck disable=SC2086
+python3 "$here/trap_burst_measure.py" "$build/bench/trap_burst_sender" $receivers

@@ -1,12 +1,17 @@
-// Sends COUNT SNMPv2c linkDown traps from SOURCE to TARGET as fast as the socket takes them,
-// each with the ifIndex of one of four ports and its sequence number; prints how many went.
-// Usage: trap_burst_sender SOURCE TARGET COUNT COMMUNITY   (TARGET e.g. udp:127.0.0.1:11162)
+// Sends COUNT SNMPv2c linkDown traps from SOURCE to TARGET, each with the ifIndex of one of
+// four ports and its sequence number; prints how many went. Without INTERVAL as fast as the
+// socket takes them, else one every INTERVAL microseconds; with TIMES, the send time of each
+// trap (milliseconds since the epoch) goes there, one a line.
+// Usage: trap_burst_sender SOURCE TARGET COUNT COMMUNITY [INTERVAL [TIMES]]
+//        (TARGET e.g. udp:127.0.0.1:11162)
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -21,11 +26,13 @@ bool addVar(netsnmp_pdu* pdu, const char* name, char type, const std::string& va
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s SOURCE TARGET COUNT COMMUNITY\n", argv[0]);
+    if (argc < 5 || argc > 7) {
+        std::fprintf(stderr, "usage: %s SOURCE TARGET COUNT COMMUNITY [INTERVAL [TIMES]]\n", argv[0]);
         return 2;
     }
     const int count = std::atoi(argv[3]);
+    const long interval = argc > 5 ? std::atol(argv[5]) : 0;
+    std::FILE* times = argc > 6 ? std::fopen(argv[6], "w") : nullptr;
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CLIENT_ADDR, argv[1]);
     netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIBDIRS, "/nonexistent");
@@ -43,7 +50,10 @@ int main(int argc, char** argv)
         return 1;
     }
     int sent = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (int number = 0; number < count; ++number) {
+        if (interval > 0)
+            std::this_thread::sleep_until(start + std::chrono::microseconds(interval * number));
         netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_TRAP2);
         const std::string port = std::to_string(number % 4 + 1);
         if (!addVar(pdu, ".1.3.6.1.2.1.1.3.0", 't', std::to_string(number))
@@ -53,12 +63,18 @@ int main(int argc, char** argv)
             snmp_free_pdu(pdu);
             continue;
         }
-        if (snmp_send(session, pdu))
+        if (snmp_send(session, pdu)) {
             ++sent;
-        else
+            if (times)
+                std::fprintf(times, "%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::system_clock::now().time_since_epoch()).count()));
+        } else {
             snmp_free_pdu(pdu);
+        }
     }
     snmp_close(session);
+    if (times)
+        std::fclose(times);
     std::printf("%d\n", sent);
     return sent == count ? 0 : 1;
 }

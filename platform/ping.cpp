@@ -1,5 +1,8 @@
 #include "platform/ping.h"
 
+#include "snmp/snmp_library.h"
+
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMutex>
 #include <QNetworkInterface>
@@ -12,7 +15,10 @@ constexpr int pingWaitMs = 30000;
 QMutex pingerMutex;
 std::function<void(const QString&)> testPinger;
 
-void systemPing(const QString& address)
+// While ping runs, the thread serves the SNMP sessions in slices of this length.
+constexpr int servingSliceMs = 20;
+
+void systemPing(const QString& address, const std::function<bool()>& abandon)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -20,15 +26,22 @@ void systemPing(const QString& address)
     process.start(QStringLiteral("ping"),
                   {QStringLiteral("-b"), QStringLiteral("-c"), QStringLiteral("3"),
                    QStringLiteral("-W"), QStringLiteral("1"), address});
-    if (!process.waitForFinished(pingWaitMs)) {
-        process.kill();
-        process.waitForFinished();
+    // The wait serves the trap listener: a sweep takes seconds, and traps that nobody
+    // reads meanwhile pile up until the kernel drops them.
+    const QDeadlineTimer deadline(pingWaitMs);
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(0)) {
+        if (deadline.hasExpired() || (abandon && abandon())) {
+            process.kill();
+            process.waitForFinished();
+            return;
+        }
+        snmplib::serveSessions(servingSliceMs);
     }
 }
 
 }  // namespace
 
-void broadcastPing(const QString& broadcastAddress)
+void broadcastPing(const QString& broadcastAddress, const std::function<bool()>& abandon)
 {
     // Only an address goes to ping: no option, no host name.
     const QHostAddress address(broadcastAddress);
@@ -42,7 +55,7 @@ void broadcastPing(const QString& broadcastAddress)
     if (pinger)
         pinger(address.toString());
     else
-        systemPing(address.toString());
+        systemPing(address.toString(), abandon);
 }
 
 void setPinger(std::function<void(const QString&)> pinger)

@@ -8,7 +8,9 @@
 
 // Pings an IPv4 broadcast address three times ("ping -b -c 3 -W 1 ADDRESS", no shell),
 // waits up to 30 s and ignores the output. Anything but an IPv4 address is not pinged.
-void broadcastPing(const QString& broadcastAddress);
+// The wait serves the SNMP library's sessions (the trap listener's among them); once
+// `abandon` says so, the ping is killed and the wait ends.
+void broadcastPing(const QString& broadcastAddress, const std::function<bool()>& abandon = nullptr);
 
 // For tests: makes broadcastPing() call `pinger` instead; null restores the real ping.
 void setPinger(std::function<void(const QString&)> pinger);

@@ -9,10 +9,10 @@
 
 #include <QMessageBox>
 #include <QMutexLocker>
+#include <QPair>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextCodec>
-
-#include <algorithm>
 
 namespace {
 
@@ -57,17 +57,19 @@ void on_action_arp_triggered()
     for (const QStringList& row : arpListingRows(fileCodec()->toUnicode(hostArpListing())))
         entries << ArpEntry{row[0], arpMacText(row[1])};
 
+    // A line of "arp.txt" adds nothing when an entry with the same trimmed pair is
+    // already there; the pairs are hashed so that a large file costs linear time.
+    QSet<QPair<QString, QString>> known;
+    for (const ArpEntry& entry : qAsConst(entries))
+        known.insert({entry.ip.trimmed(), entry.mac.trimmed()});
     QStringList lines;
     readConfigLines(QStringLiteral("arp.txt"), &lines);
     for (const QString& line : qAsConst(lines)) {
         ArpEntry entry;
-        if (!parseArpFileLine(line, &entry))
-            continue;
-        const bool known = std::any_of(entries.cbegin(), entries.cend(), [&](const ArpEntry& e) {
-            return e.ip.trimmed() == entry.ip.trimmed() && e.mac.trimmed() == entry.mac.trimmed();
-        });
-        if (!known)
+        if (parseArpFileLine(line, &entry) && !known.contains({entry.ip.trimmed(), entry.mac.trimmed()})) {
+            known.insert({entry.ip.trimmed(), entry.mac.trimmed()});
             entries << entry;
+        }
     }
 
     {

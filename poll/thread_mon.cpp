@@ -5,8 +5,8 @@
 #include "app/logs.h"
 #include "app/mwtrap.h"
 #include "poll/port_poll.h"
+#include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
-#include "platform/sleep.h"
 #include "ui_mwtrap.h"
 
 #include <QCoreApplication>
@@ -29,6 +29,14 @@ int pollPeriod()
     return pollperiod;
 }
 
+// One poll; a poll whose requests all failed before they were sent has waited nowhere, so
+// the trap listener is served after it if it has gone unserved for a second.
+void poll(int row, bool inPass)
+{
+    getMonOID(readCommunity(), row, firstPassDone, inPass);
+    snmplib::keepListenerServed();
+}
+
 }  // namespace
 
 bool monStopRequested()
@@ -47,13 +55,13 @@ void MyThreadMon::run()
     while (monRunning) {
         int row;
         if (takePollRequest(&row)) {
-            getMonOID(readCommunity(), row, firstPassDone, false);
+            poll(row, false);
             continue;
         }
 
         bool interrupted = false;
         for (int i = resumeRow; i < end; ++i) {
-            getMonOID(readCommunity(), i, firstPassDone, true);
+            poll(i, true);
             if (pollRequest) {
                 resumeRow = i + 1;
                 interrupted = true;
@@ -76,14 +84,15 @@ void MyThreadMon::run()
                     if (takePollRequest(&row)) {
                         if (row < 0 && !monRunning)
                             break;  // the stop, taken here: end the wait
-                        getMonOID(readCommunity(), row, firstPassDone, false);
+                        poll(row, false);
                     }
                     emit communic->sendStatus(tr("Delay: left %1 sec.").arg(left), 0);
                     const qint64 took = std::max<qint64>(zaglushka(), 0);
                     if (took > 999) {
                         left -= took / 1000;
                     } else {
-                        Sleep(static_cast<int>(1000 - took));
+                        // The rest of the second serves the trap listener too.
+                        snmplib::serveSessions(static_cast<int>(1000 - took), monStopRequested);
                         --left;
                     }
                 }

@@ -15,6 +15,12 @@
 // The callback's own requests serve the listener too, so a burst of traps could nest one
 // callback in another without end; past a few levels a nested request reads only its own
 // session, and the remaining traps wait in the socket for the outer request.
+//
+// Waits that are not requests (a pause, a started process) serve the sessions in short
+// slices, taking the lock for each slice only, so the GUI thread can get in between.
+//
+// Every socket the library opens is marked close-on-exec at once: commands started by
+// the program must not inherit the trap port or a request's socket.
 #include "snmp/snmp_library.h"
 
 #include "app/logs.h"
@@ -23,7 +29,13 @@
 #include <net-snmp/net-snmp-includes.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/select.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,10 +93,65 @@ thread_local int callbackDepth = 0;
 // The trap socket's receive buffer: room for a burst of about ten thousand traps.
 constexpr int serverReceiveBuffer = 4 * 1024 * 1024;
 
+// A serving wait reads the sessions in slices of this length.
+constexpr int servingSliceMs = 20;
+// A thread that has not waited in the library for this long serves it before it goes on.
+constexpr int servingGapMs = 1000;
+// How long such a catch-up may read datagrams that are already waiting.
+constexpr int catchUpLimitMs = 500;
+
+// Milliseconds since start-up on a steady clock, for the time of the last serving wait.
+qint64 steadyMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+std::atomic<qint64> lastServedMs{0};
+
 bool libraryReady = false;
 netsnmp_session* trapSession = nullptr;
 std::atomic<bool> listenerOpen{false};
 std::atomic<NotificationHandler> notificationHandler{nullptr};
+
+// The library's log messages, with the lock held. Complaints about MIB modules that the
+// "mibs" folder lacks (the usual case) go to the debug log once each; while a MIB file
+// loads, its errors are counted; everything else goes to the terminal as before.
+bool readingMib = false;
+int mibErrors = 0;
+QSet<QString> moduleComplaints;
+
+int logMessage(int, int, void* serverArgument, void*)
+{
+    const auto* message = static_cast<const snmp_log_message*>(serverArgument);
+    if (!message || !message->msg)
+        return 0;
+    const QString text = QString::fromLocal8Bit(message->msg).trimmed();
+    if (readingMib)
+        ++mibErrors;
+    if (text.startsWith(QLatin1String("Cannot find module"))) {
+        if (!moduleComplaints.contains(text)) {
+            moduleComplaints.insert(text);
+            debugLog(text);
+        }
+        return 0;
+    }
+    fputs(message->msg, stderr);
+    return 0;
+}
+
+// Marks the socket of a transport close-on-exec; call right after it is opened.
+void closeOnExec(const netsnmp_transport* transport)
+{
+    if (!transport || transport->sock < 0)
+        return;
+    const int flags = fcntl(transport->sock, F_GETFD);
+    if (flags >= 0)
+        fcntl(transport->sock, F_SETFD, flags | FD_CLOEXEC);
+}
 
 // Call with the lock held.
 void ensureLibrary()
@@ -92,6 +159,10 @@ void ensureLibrary()
     if (libraryReady)
         return;
     libraryReady = true;
+    // Warnings and errors only: with a handler of debug messages registered, the library's
+    // MIB loading was seen to open other files of the MIB folder, and block on a FIFO there.
+    snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, logMessage, nullptr);
+    netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, LOG_WARNING);
     SOCK_STARTUP;
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_ALARM_DONT_USE_SIG, 1);
@@ -185,15 +256,43 @@ QString printName(const oid* name, size_t length, int format)
     });
 }
 
+QString printValue(const netsnmp_variable_list* var, int format)
+{
+    return printedInFormat(format, [&](u_char** buffer, size_t* bufferLength, size_t* used) {
+        sprint_realloc_variable(buffer, bufferLength, used, 1, var->name, var->name_length, var);
+    });
+}
+
+// The name in the four forms; the value too when it is an OBJECT IDENTIFIER, else once
+// (the four texts then share one string).
 TrapBinding printBinding(const netsnmp_variable_list* var)
 {
     TrapBinding binding;
-    for (int form = 0; form < oidFormCount; ++form)
+    const QString value = var->type == ASN_OBJECT_ID ? QString() : printValue(var, oidOutputFormat.load());
+    for (int form = 0; form < oidFormCount; ++form) {
         binding.name[form] = printName(var->name, var->name_length, form + 1);
-    binding.value = printedInFormat(oidOutputFormat.load(), [&](u_char** buffer, size_t* bufferLength, size_t* used) {
-        sprint_realloc_variable(buffer, bufferLength, used, 1, var->name, var->name_length, var);
-    });
+        binding.value[form] = var->type == ASN_OBJECT_ID ? printValue(var, form + 1) : value;
+    }
     return binding;
+}
+
+// One select of every open session for up to `ms`, then the library's reads or its
+// timeouts; with the lock held. True when some session had something to read.
+bool readSessions(int ms)
+{
+    int fds = 0;
+    int block = 0;
+    fd_set readable;
+    FD_ZERO(&readable);
+    timeval timeout{ms / 1000, (ms % 1000) * 1000};
+    snmp_select_info(&fds, &readable, &timeout, &block);
+    const int ready = select(fds, &readable, nullptr, nullptr, &timeout);
+    if (ready > 0)
+        snmp_read(&readable);
+    else if (ready == 0)
+        snmp_timeout();
+    lastServedMs = steadyMs();
+    return ready > 0;
 }
 
 // The trap session's callback: copies and prints the message while the lock is held,
@@ -245,6 +344,8 @@ Session::Session(const QString& peer, const QString& community)
     settings.community = reinterpret_cast<u_char*>(communityBytes.data());
     settings.community_len = size_t(communityBytes.size());
     handle_ = snmp_open(&settings);
+    if (handle_)
+        closeOnExec(snmp_sess_transport(snmp_sess_pointer(static_cast<netsnmp_session*>(handle_))));
 }
 
 Session::~Session()
@@ -276,9 +377,18 @@ Status Session::set(const OidVector& name, char type, const QString& value, QVec
 {
     LibraryLock lock;
     netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_SET);
-    if (snmp_add_var(pdu, name.constData(), size_t(name.size()), type, value.toLocal8Bit().constData()) != 0) {
+    const int encoded = snmp_add_var(pdu, name.constData(), size_t(name.size()), type,
+                                     value.toLocal8Bit().constData());
+    if (encoded != 0) {
+        // A value the library cannot encode never leaves: the SET counts as refused, as an
+        // agent's error status would, and the reason goes to the debug log.
         snmp_free_pdu(pdu);
-        return Status::Failure;
+        if (answer)
+            answer->clear();
+        debugLog(QStringLiteral("SET not sent: type %1, %2")
+                     .arg(type ? QString(QLatin1Char(type)) : QStringLiteral("none"),
+                          QString::fromLocal8Bit(snmp_api_errstring(encoded))));
+        return Status::ErrorStatus;
     }
     return request(pdu, answer);
 }
@@ -296,9 +406,12 @@ Status Session::request(void* request, QVector<Variable>* answer)
     }
     netsnmp_session* session = static_cast<netsnmp_session*>(handle_);
     netsnmp_pdu* response = nullptr;
-    const int status = callbackDepth < maxNestedCallbacks
-                           ? snmp_synch_response(session, pdu, &response)
-                           : snmp_sess_synch_response(snmp_sess_pointer(session), pdu, &response);
+    const bool serving = callbackDepth < maxNestedCallbacks;
+    const int status = serving ? snmp_synch_response(session, pdu, &response)
+                               : snmp_sess_synch_response(snmp_sess_pointer(session), pdu, &response);
+    // A request that failed before it was sent did not wait, so it served nothing.
+    if (serving && (status == STAT_SUCCESS || status == STAT_TIMEOUT))
+        lastServedMs = steadyMs();
     Status result = Status::Failure;
     if (status == STAT_SUCCESS && response) {
         result = response->errstat == SNMP_ERR_NOERROR ? Status::Success : Status::ErrorStatus;
@@ -348,11 +461,18 @@ QString hexString(const QByteArray& octets)
     });
 }
 
-void readMib(const QString& path)
+bool readMib(const QString& path)
 {
     LibraryLock lock;
     ensureLibrary();
-    read_mib(path.toLocal8Bit().constData());
+    readingMib = true;
+    mibErrors = 0;
+    const bool read = read_mib(path.toLocal8Bit().constData()) != nullptr;
+    readingMib = false;
+    const bool loaded = read && mibErrors == 0;
+    if (!loaded)
+        debugLog(QStringLiteral("readMib ") + path + QStringLiteral(" not loaded"));
+    return loaded;
 }
 
 void logError(const QString& text)
@@ -377,6 +497,7 @@ ListenerResult openTrapListener(const QString& port)
     netsnmp_transport* transport = netsnmp_transport_open_server("snmptrap", endpoint.constData());
     if (!transport)
         return ListenerResult::PortBusy;
+    closeOnExec(transport);
 
     debugLog(QStringLiteral("begin snmptrapd_add_session"));
     netsnmp_session settings;
@@ -411,6 +532,33 @@ void closeTrapListener()
 bool trapListenerOpen()
 {
     return listenerOpen;
+}
+
+void serveSessions(int ms, const std::function<bool()>& over)
+{
+    const QDeadlineTimer deadline(qMax(ms, 0));
+    do {
+        {
+            LibraryLock lock;
+            ensureLibrary();
+            readSessions(int(qMin<qint64>(deadline.remainingTime(), servingSliceMs)));
+        }
+        if (over && over())
+            return;
+    } while (!deadline.hasExpired());
+}
+
+void keepListenerServed()
+{
+    if (steadyMs() - lastServedMs.load() < servingGapMs)
+        return;
+    const QDeadlineTimer limit(catchUpLimitMs);
+    bool read = true;
+    while (read && !limit.hasExpired()) {
+        LibraryLock lock;
+        ensureLibrary();
+        read = readSessions(0);
+    }
 }
 
 void setNotificationHandler(NotificationHandler handler)

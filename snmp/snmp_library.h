@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace snmplib {
 
 // ASN.1 types of the values the program looks at.
@@ -81,8 +83,9 @@ int compareOid(const OidVector& a, const OidVector& b);
 QString printOid(const OidVector& oid, int format);
 // Octets in the library's hexadecimal form: two upper-case digits and a blank each.
 QString hexString(const QByteArray& octets);
-// Loads one MIB file; the outcome is not reported.
-void readMib(const QString& path);
+// Loads one MIB file; false, with a debug line naming it, when it does not load (a file
+// that cannot be read, or one the library reports errors for).
+bool readMib(const QString& path);
 // Writes one line to the library's log at error priority.
 void logError(const QString& text);
 
@@ -111,5 +114,15 @@ struct Notification {
 };
 using NotificationHandler = void (*)(const Notification&);
 void setNotificationHandler(NotificationHandler handler);
+
+// ---- waits that serve the listener ---------------------------------------------------------
+
+// Passes `ms` milliseconds letting the library read its open sessions (the trap listener's
+// among them) and run their callbacks in this thread; ends early once `over` says so
+// (asked after every slice of a few milliseconds).
+void serveSessions(int ms, const std::function<bool()>& over = nullptr);
+// When no thread has waited in the library for a second (every request failed before it
+// was sent), reads the datagrams that are waiting now, for at most half a second.
+void keepListenerServed();
 
 }  // namespace snmplib

@@ -46,9 +46,13 @@ bool isException(int type)
 
 }  // namespace
 
-QString getValueOID(const QString& oid, const QString& address, const QString& community, bool hex)
+QString getValueOID(const QString& oid, const QString& address, const QString& community, bool hex,
+                    snmplib::Status* status)
 {
     debugLog(QStringLiteral("begin getValueOID"));
+    snmplib::Status unused;
+    snmplib::Status& outcome = status ? *status : unused;
+    outcome = snmplib::Status::Failure;
     snmplib::Session session(address, community);
     if (!session.isOpen()) {
         debugLog(QStringLiteral("end getValueOID session is NULL"));
@@ -63,7 +67,8 @@ QString getValueOID(const QString& oid, const QString& address, const QString& c
     QVector<snmplib::Variable> answer;
     QByteArray value;
     QString bits;
-    switch (session.get({name}, &answer)) {
+    outcome = session.get({name}, &answer);
+    switch (outcome) {
     case snmplib::Status::Success:
         for (const snmplib::Variable& var : answer) {
             if (hex)

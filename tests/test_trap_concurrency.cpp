@@ -125,7 +125,7 @@ private slots:
             const auto binding = std::find_if(entry->bindings.cbegin(), entry->bindings.cend(),
                                               [](const TrapBinding& b) { return b.name[3] == "." + sequenceOid; });
             QVERIFY(binding != entry->bindings.cend());
-            const int number = binding->value.section(' ', 1).toInt();
+            const int number = binding->value[0].section(' ', 1).toInt();
             QVERIFY(number >= 0 && number < trapCount);
             ++seen[number];
             QCOMPARE(entry->socket, QStringLiteral("S-%1").arg(number % portCount + 1));

@@ -33,19 +33,6 @@ QStringList plainTrap(const QString& source, const QString& trapOid)
     return {"-v2c", "-c", community, "--clientaddr=" + source, listener, "", trapOid};
 }
 
-// The day's event log without the time stamps.
-QStringList eventLines()
-{
-    QFile file(QStringLiteral("log-") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))
-               + QStringLiteral(".txt"));
-    QStringList lines;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-            lines << line.mid(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz,").size());
-    }
-    return lines;
-}
-
 TrapEntry* queued(int i)
 {
     QMutexLocker locker(&dataLock);
@@ -149,8 +136,8 @@ private slots:
         QVERIFY(entry->bindings[1].isTrapOid);
         QVERIFY(!entry->bindings[2].isTrapOid);
         QCOMPARE(entry->bindings[2].name[3], QStringLiteral(".1.3.6.1.2.1.2.2.1.1.5"));
-        QCOMPARE(entry->bindings[2].value, QStringLiteral("INTEGER: 5"));
-        QCOMPARE(eventLines(),
+        QCOMPARE(entry->bindings[2].value[0], QStringLiteral("INTEGER: 5"));
+        QCOMPARE(trapserving::eventLines(),
                  QStringList{"127.0.0.2,iso.3.6.1.6.3.1.1.5.3,"
                              + entry->receiveTime.toString(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz"))
                              + ",gi5,B-17,00 1A 2B 3C 4D 5E,127.0.0.9,-"});
@@ -170,7 +157,7 @@ private slots:
         QCOMPARE(queued(1)->ifName, QStringLiteral("gi5"));
         QCOMPARE(sim->requests(), QStringList{ifNameGet + "5"});
         QVERIFY(!takePollRequest(&row));
-        QVERIFY(eventLines().value(1).startsWith(QStringLiteral("127.0.0.2,.1.3.6.1.6.3.1.1.5.3,")));
+        QVERIFY(trapserving::eventLines().value(1).startsWith(QStringLiteral("127.0.0.2,.1.3.6.1.6.3.1.1.5.3,")));
     }
 
     void unansweredNameGet()
@@ -188,6 +175,21 @@ private slots:
         QVERIFY(ifNameCache.isEmpty());
     }
 
+    // A value of type OBJECT IDENTIFIER is kept in the four display forms, like the names.
+    void oidValuesInEveryForm()
+    {
+        QVERIFY(SimSwitch::sendTrap(plainTrap(switchAddress, linkDownOid)
+                                    + QStringList{"1.3.6.1.2.1.1.2.0", "o", "1.3.6.1.4.1.99999.7"}));
+        QVERIFY(serve(1));
+        const TrapEntry* entry = queued(0);
+        QCOMPARE(entry->bindings.size(), 3);
+        const QString expected[oidFormCount] = {"OID: iso.3.6.1.4.1.99999.7", "OID: iso.3.6.1.4.1.99999.7",
+                                                "OID: .iso.3.6.1.4.1.99999.7", "OID: .1.3.6.1.4.1.99999.7"};
+        for (int form = 0; form < oidFormCount; ++form)
+            QCOMPARE(entry->bindings[2].value[form], expected[form]);
+        QCOMPARE(entry->bindings[0].value[3], entry->bindings[0].value[0]);
+    }
+
     // An inform gets no response, so its sender retransmits it: every copy is a record.
     void informCopiesAreRecords()
     {
@@ -202,7 +204,7 @@ private slots:
         QVERIFY(inform.waitForFinished(1000));
         QCOMPARE(inform.exitCode(), 1);  // timed out: never answered
         QVERIFY(serve(3));
-        QCOMPARE(eventLines().size(), 3);
+        QCOMPARE(trapserving::eventLines().size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(queued(i)->sender, QStringLiteral("127.0.0.4"));
     }
@@ -221,7 +223,7 @@ private slots:
         QVERIFY(serve(1));
         QCOMPARE(queued(0)->sender, QStringLiteral("127.0.0.6"));
         QCOMPARE(queued(0)->trapOidText[3], QStringLiteral(".1.3.6.1.6.3.1.1.5.1"));
-        QCOMPARE(eventLines().size(), 1);
+        QCOMPARE(trapserving::eventLines().size(), 1);
     }
 
     // Every matching "execute" filter runs; "discard" hides the row later but does not stop
@@ -243,7 +245,7 @@ private slots:
         QTest::qWait(500);
         for (const char* name : {"other-source", "other-oid", "discard"})
             QVERIFY2(!QFile::exists(work.filePath(name)), name);
-        QCOMPARE(eventLines().size(), 1);
+        QCOMPARE(trapserving::eventLines().size(), 1);
         QMutexLocker locker(&dataLock);
         QCOMPARE(announcedTraps.size(), 1);
     }
@@ -287,7 +289,7 @@ private slots:
         server->start();
         QVERIFY(server->wait(90000));
         QCOMPARE(trapserving::queuedTraps(), count);
-        QCOMPARE(eventLines().size(), count);
+        QCOMPARE(trapserving::eventLines().size(), count);
     }
 
     // Notifications handed over directly: what a malformed one keeps.
@@ -349,9 +351,9 @@ private slots:
         for (const QString& text : entry->trapOidText)
             QCOMPARE(text.isEmpty(), !hasOid);
         QCOMPARE(sim->requests(), QStringList());
-        QCOMPARE(eventLines().size(), 1);
+        QCOMPARE(trapserving::eventLines().size(), 1);
         if (!hasOid)
-            QVERIFY(eventLines()[0].startsWith(sender + ",,"));
+            QVERIFY(trapserving::eventLines()[0].startsWith(sender + ",,"));
     }
 };
 

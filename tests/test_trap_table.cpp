@@ -37,10 +37,15 @@ TrapEntry* makeTrap(const QString& sender, const OidVector& oid, int macLines = 
     const QString names[] = {QStringLiteral("ifIndex.5"), QStringLiteral("IF-MIB::ifIndex.5"),
                              QStringLiteral(".iso.3.6.1.2.1.2.2.1.1.5"),
                              QStringLiteral(".1.3.6.1.2.1.2.2.1.1.5")};
-    for (int i = 0; i < oidFormCount; ++i)
+    // An OBJECT IDENTIFIER value, printed in the four forms like the names.
+    TrapBinding objectId;
+    for (int i = 0; i < oidFormCount; ++i) {
         ifIndex.name[i] = names[i];
-    ifIndex.value = QStringLiteral("INTEGER: 5");
-    entry->bindings = {trapOid, ifIndex};
+        ifIndex.value[i] = QStringLiteral("INTEGER: 5");
+        objectId.name[i] = QStringLiteral("sysObjectID.0");
+        objectId.value[i] = QStringLiteral("OID: ") + forms[i];
+    }
+    entry->bindings = {trapOid, ifIndex, objectId};
     return entry;
 }
 
@@ -153,7 +158,7 @@ private slots:
         // The row of the trap after the discarded one shows its own bindings.
         window->ui->twTrap->selectRow(0);
         QVERIFY(!window->ui->twOID->isHidden());
-        QCOMPARE(window->ui->twOID->rowCount(), 1);
+        QCOMPARE(window->ui->twOID->rowCount(), 2);
 
         // Without the filter, a rebuild shows it in its queue position.
         {
@@ -205,9 +210,10 @@ private slots:
         QCOMPARE(window->ui->twTrap->currentRow(), 0);
         QCOMPARE(window->ui->twOID->item(0, 0)->text(), binding);
         QCOMPARE(window->ui->twOID->item(0, 1)->text(), QStringLiteral("INTEGER: 5"));
-        // New rows come in the same form.
+        QCOMPARE(window->ui->twOID->item(1, 1)->text(), QStringLiteral("OID: ") + trap);
+        // New rows come in the same form (with the next batch of rows).
         announce(makeTrap(QStringLiteral("127.0.0.3"), linkDown));
-        QCOMPARE(cell(1, "Trap"), trap);
+        QTRY_COMPARE(cell(1, "Trap"), trap);
         QVERIFY(window->viewGroup->checkedAction()->isChecked());
         window->on_action_suffix_triggered();
     }

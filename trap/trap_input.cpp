@@ -4,8 +4,11 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "poll/port_details.h"
+#include "poll/thread_mon.h"
 #include "snmp/snmp_requests.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QMutexLocker>
 
 namespace {
@@ -28,7 +31,15 @@ bool isIfIndexName(const OidVector& name)
     return name.size() == ifIndexColumnOid.size() + 1 && name.mid(0, ifIndexColumnOid.size()) == ifIndexColumnOid;
 }
 
-// The interface name of a sender's port, from the cache or from the sender itself.
+// A sender whose name GET timed out is not asked again for this long: a switch that drops
+// GETs with its trap community would otherwise cost a timeout per trap.
+constexpr int failedNameRetryMs = 60000;
+// Senders whose last name GET timed out, until they may be asked again; under dataLock.
+QHash<QString, QDeadlineTimer> nameGetFailed;
+
+// The interface name of a sender's port: from the cache, from the name the port poll learnt
+// for a monitored port, or from the sender itself. No GET while the sender's last one timed
+// out recently, nor when the program is closing.
 QString interfaceName(const QString& sender, int ifIndex, const QString& community)
 {
     QString namePortOid;
@@ -38,12 +49,25 @@ QString interfaceName(const QString& sender, int ifIndex, const QString& communi
             if (cached->device == sender && cached->ifIndex == ifIndex)
                 return cached->ifName;
         }
+        for (const MonRow* row : qAsConst(monRows)) {
+            if (row->device == sender && row->ifIndex == ifIndex && !row->ifName.isEmpty())
+                return row->ifName;
+        }
+        const auto failed = nameGetFailed.constFind(sender);
+        if (failed != nameGetFailed.cend() && !failed->hasExpired())
+            return QString();
         namePortOid = oidNamePort;
     }
-    const QString name = getValueOID(namePortOid + QLatin1Char('.') + QString::number(ifIndex), sender, community, false);
+    if (monStopRequested())
+        return QString();
+    snmplib::Status status;
+    const QString name = getValueOID(namePortOid + QLatin1Char('.') + QString::number(ifIndex), sender, community,
+                                     false, &status);
+    QMutexLocker locker(&dataLock);
+    if (status == snmplib::Status::Timeout)
+        nameGetFailed.insert(sender, QDeadlineTimer(failedNameRetryMs));
     if (name.isEmpty())
         return name;
-    QMutexLocker locker(&dataLock);
     for (const IfNameEntry* cached : qAsConst(ifNameCache)) {
         if (cached->device == sender && cached->ifIndex == ifIndex)
             return name;  // a nested call for the same port has cached it meanwhile

@@ -6,12 +6,17 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QHash>
+#include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
 // Rows never grow past this many text lines, however many MACs a port has.
 constexpr int maxRowLines = 30;
+// Rows of a burst of traps are added at most this often.
+constexpr qint64 trapBatchMs = 50;
 
 // Hidden from the table by a "discard" filter; call with dataLock held.
 bool discarded(const TrapEntry& entry)
@@ -30,59 +35,75 @@ int formIndex()
     return qBound(1, oidOutputFormat.load(), oidFormCount) - 1;
 }
 
-// Places one cell and returns its column (−1 when no header carries the title).
-int placeCell(mwTrap* window, int row, const QString& russian, const QString& english,
-              const QString& text)
+int findColumn(mwTrap* window, const QString& russian, const QString& english)
 {
-    int column = window->tidx(russian);
-    if (column < 0)
-        column = window->tidx(english);
-    if (column >= 0)
-        window->ui->twTrap->setItem(row, column, new QTableWidgetItem(text));
-    return column;
+    const int column = window->tidx(russian);
+    return column >= 0 ? column : window->tidx(english);
 }
 
-void widenTo(QTableWidget* table, int column, int width)
-{
-    if (column >= 0 && width > table->columnWidth(column))
-        table->setColumnWidth(column, width);
-}
-
-// Fills one row of the trap table; `fixedIpWidth` is the rebuild's rule for the IP column.
-void fillTrapRow(mwTrap* window, int row, const TrapEntry& entry, bool fixedIpWidth)
+// Adds one row per record at the end of the trap table. Column widths and row heights are
+// settled once for the whole batch and the table is repainted once, so a storm of traps
+// costs the same per row at row 10,000 as at row 10. `fixedIpWidth` is the rebuild's rule
+// for the IP column.
+void addTrapRows(mwTrap* window, const QList<TrapEntry*>& entries, bool fixedIpWidth)
 {
     QTableWidget* table = window->ui->twTrap;
     const QFontMetrics metrics(window->font());
-    auto placeWidened = [&](const QString& russian, const QString& english, const QString& text) {
-        const int column = placeCell(window, row, russian, english, text);
-        widenTo(table, column, metrics.horizontalAdvance(text) + window->cellMargin);
+    const int trapColumn = findColumn(window, QStringLiteral("Ловушка"), QStringLiteral("Trap"));
+    const int senderColumn = findColumn(window, QStringLiteral("Источник"), QStringLiteral("Source"));
+    const int timeColumn = findColumn(window, QStringLiteral("Время"), QStringLiteral("Time"));
+    const int portColumn = findColumn(window, QStringLiteral("Порт"), QStringLiteral("Port"));
+    const int socketColumn = findColumn(window, QStringLiteral("Розетка"), QStringLiteral("Socket"));
+    const int macColumn = window->tidx(QStringLiteral("MAC"));
+    const int ipColumn = window->tidx(QStringLiteral("IP"));
+    const int dnsColumn = window->tidx(QStringLiteral("DNS"));
+    QHash<int, int> widest;  // column → the widest text of the batch, margin included
+    auto place = [&](int row, int column, const QString& text, int width) {
+        if (column < 0)
+            return;
+        table->setItem(row, column, new QTableWidgetItem(text));
+        widest[column] = qMax(widest.value(column), width);
+    };
+    auto placeWidened = [&](int row, int column, const QString& text) {
+        place(row, column, text, metrics.horizontalAdvance(text) + window->cellMargin);
     };
 
-    placeWidened(QStringLiteral("Ловушка"), QStringLiteral("Trap"), entry.trapOidText[formIndex()]);
-    placeWidened(QStringLiteral("Источник"), QStringLiteral("Source"), entry.sender);
-    placeWidened(QStringLiteral("Время"), QStringLiteral("Time"),
-                 entry.receiveTime.toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss")));
-    if (entry.ifIndex > 0)
-        placeWidened(QStringLiteral("Порт"), QStringLiteral("Port"), entry.ifName);
-    placeWidened(QStringLiteral("Розетка"), QStringLiteral("Socket"), entry.socket);
+    table->setUpdatesEnabled(false);
+    const int first = table->rowCount();
+    table->setRowCount(first + entries.size());
+    const int defaultHeight = table->verticalHeader()->defaultSectionSize();
+    for (int i = 0; i < entries.size(); ++i) {
+        const TrapEntry& entry = *entries[i];
+        const int row = first + i;
+        window->trapRows.append(entries[i]);
+        placeWidened(row, trapColumn, entry.trapOidText[formIndex()]);
+        placeWidened(row, senderColumn, entry.sender);
+        placeWidened(row, timeColumn, entry.receiveTime.toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss")));
+        if (entry.ifIndex > 0)
+            placeWidened(row, portColumn, entry.ifName);
+        placeWidened(row, socketColumn, entry.socket);
 
-    const QString macs = entry.macText.trimmed();
-    const int lines = qMin(macs.count(QLatin1Char('\n')) + 1, maxRowLines);
-    const int macColumn = placeCell(window, row, QStringLiteral("MAC"), QStringLiteral("MAC"), macs);
-    if (macColumn >= 0)
-        table->setColumnWidth(macColumn, 18 * window->avgCharWidth);
+        const QString macs = entry.macText.trimmed();
+        const int lines = qMin(macs.count(QLatin1Char('\n')) + 1, maxRowLines);
+        place(row, macColumn, macs, 0);
+        auto placeLines = [&](int column, const QString& text) {
+            place(row, column, text, metrics.horizontalAdvance(text) / lines + window->cellMargin);
+        };
+        placeLines(ipColumn, entry.ipText.trimmed());
+        placeLines(dnsColumn, entry.dnsText.trimmed());
+        if (lines * window->lineHeight != defaultHeight)
+            table->setRowHeight(row, lines * window->lineHeight);
+    }
 
-    auto placeLines = [&](const QString& title, const QString& text) {
-        const int column = placeCell(window, row, title, title, text);
-        widenTo(table, column, metrics.horizontalAdvance(text) / lines + window->cellMargin);
-        return column;
-    };
-    const int ipColumn = placeLines(QStringLiteral("IP"), entry.ipText.trimmed());
-    if (fixedIpWidth && ipColumn >= 0)
-        table->setColumnWidth(ipColumn, 15 * window->avgCharWidth);
-    placeLines(QStringLiteral("DNS"), entry.dnsText.trimmed());
-
-    table->setRowHeight(row, lines * window->lineHeight);
+    for (auto column = widest.cbegin(); column != widest.cend(); ++column) {
+        if (column.key() == macColumn)
+            table->setColumnWidth(macColumn, 18 * window->avgCharWidth);
+        else if (column.key() == ipColumn && fixedIpWidth)
+            table->setColumnWidth(ipColumn, 15 * window->avgCharWidth);
+        else if (column.value() > table->columnWidth(column.key()))
+            table->setColumnWidth(column.key(), column.value());
+    }
+    table->setUpdatesEnabled(true);
 }
 
 }  // namespace
@@ -90,22 +111,37 @@ void fillTrapRow(mwTrap* window, int row, const TrapEntry& entry, bool fixedIpWi
 void mwTrap::recvText()
 {
     debugLog(QStringLiteral("begin recvText"));
-    TrapEntry* entry = nullptr;
-    {
-        QMutexLocker locker(&dataLock);
-        // An emission whose record "Clean" or a rebuild has taken away adds nothing.
-        if (!announcedTraps.isEmpty())
-            entry = announcedTraps.takeFirst();
-        if (entry && discarded(*entry))
-            entry = nullptr;
-    }
-    if (entry) {
-        const int row = ui->twTrap->rowCount();
-        ui->twTrap->setRowCount(row + 1);
-        trapRows.append(entry);
-        fillTrapRow(this, row, *entry, false);
+    // A batch of rows costs the table one relayout whatever its size (its row header measures
+    // a few hundred labels), so during a burst the rows wait for the next batch, at most
+    // trapBatchMs; a trap that comes alone is shown at once.
+    if (!lastTrapBatch.isValid() || lastTrapBatch.hasExpired(trapBatchMs)) {
+        showAnnouncedTraps();
+    } else if (!trapBatchPending) {
+        trapBatchPending = true;
+        QTimer::singleShot(int(trapBatchMs - lastTrapBatch.elapsed()), this, [this] {
+            trapBatchPending = false;
+            showAnnouncedTraps();
+        });
     }
     debugLog(QStringLiteral("end recvText"));
+}
+
+void mwTrap::showAnnouncedTraps()
+{
+    // Every emission announces one record, but the first emission to arrive takes every
+    // record announced so far: the emissions after it find their records shown already.
+    QList<TrapEntry*> batch;
+    {
+        QMutexLocker locker(&dataLock);
+        for (TrapEntry* entry : qAsConst(announcedTraps))
+            if (!discarded(*entry))
+                batch.append(entry);
+        announcedTraps.clear();
+    }
+    if (batch.isEmpty())
+        return;
+    addTrapRows(this, batch, false);
+    lastTrapBatch.start();
 }
 
 void mwTrap::reCont()
@@ -129,11 +165,7 @@ void mwTrap::reCont()
                 shown.append(entry);
         }
     }
-    ui->twTrap->setRowCount(shown.size());
-    for (int row = 0; row < shown.size(); ++row) {
-        trapRows.append(shown[row]);
-        fillTrapRow(this, row, *shown[row], true);
-    }
+    addTrapRows(this, shown, true);
     if (current >= 0 && current < ui->twTrap->rowCount())
         ui->twTrap->selectRow(current);
     debugLog(QStringLiteral("end reCont"));
@@ -176,6 +208,7 @@ void mwTrap::on_action_clean_triggered()
 {
     debugLog(QStringLiteral("begin on_action_clear_triggered"));
     trapRows.clear();
+    lastTrapBatch.invalidate();
     {
         QMutexLocker locker(&dataLock);
         announcedTraps.clear();
@@ -209,9 +242,9 @@ void mwTrap::on_twTrap_itemSelectionChanged()
         const int line = ui->twOID->rowCount();
         ui->twOID->setRowCount(line + 1);
         ui->twOID->setItem(line, 0, new QTableWidgetItem(binding.name[form]));
-        ui->twOID->setItem(line, 1, new QTableWidgetItem(binding.value));
+        ui->twOID->setItem(line, 1, new QTableWidgetItem(binding.value[form]));
         nameWidth = qMax(nameWidth, metrics.horizontalAdvance(binding.name[form]) + cellMargin);
-        valueWidth = qMax(valueWidth, metrics.horizontalAdvance(binding.value) + cellMargin);
+        valueWidth = qMax(valueWidth, metrics.horizontalAdvance(binding.value[form]) + cellMargin);
     }
     ui->twOID->setColumnWidth(0, nameWidth);
     ui->twOID->setColumnWidth(1, valueWidth);

@@ -8,10 +8,13 @@
 #include "snmp/snmp_requests.h"
 #include "trap/trap_listener.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QMutexLocker>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace trapserving {
@@ -36,6 +39,19 @@ inline bool openListener(const QTemporaryDir& work, const QString& port)
     oidNamePort = QStringLiteral("1.3.6.1.2.1.31.1.1.1.1");
     initTrap();
     return snmplib::trapListenerOpen();
+}
+
+// The day's event log, without the time stamps.
+inline QStringList eventLines()
+{
+    QFile file(QStringLiteral("log-") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))
+               + QStringLiteral(".txt"));
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+            lines << line.mid(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz,").size());
+    }
+    return lines;
 }
 
 inline int queuedTraps()

@@ -1,0 +1,142 @@
+// The SNMP door's housekeeping: a quiet start (the library's complaints about MIB modules
+// that "mibs" lacks go to the debug log, once each, not to the terminal), MIB files that do
+// not load named in the debug log, and no socket a started command could inherit.
+#include "app/globals.h"
+#include "snmp/snmp_library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList debugLines()
+{
+    QFile file(QStringLiteral("debug.txt"));
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+            lines << line.mid(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz,").size());
+    }
+    return lines;
+}
+
+// Runs `work` with the process's standard error going to a file; returns what was written.
+template <typename Work>
+QByteArray standardError(const QString& path, Work work)
+{
+    fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int file = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDERR_FILENO);
+    work();
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    QFile written(path);
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
+void writeMib(const QString& name, const QByteArray& text)
+{
+    QFile file(QStringLiteral("mibs/") + name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+}  // namespace
+
+class TestSnmpLibrary : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir work;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(work.isValid() && QDir::setCurrent(work.path()));
+        qputenv("SNMP_PERSISTENT_DIR", work.filePath(QStringLiteral("persist")).toLocal8Bit());
+        QVERIFY(QDir().mkdir(QStringLiteral("mibs")));
+        debugLogOn = true;
+    }
+
+    // The default modules are missing from "mibs": each complaint once, in the debug log.
+    void quietStart()
+    {
+        const QByteArray terminal = standardError(work.filePath(QStringLiteral("stderr.txt")), [] {
+            snmplib::initLibrary();
+            OidVector name;
+            for (int i = 0; i < 2; ++i)
+                snmplib::parseOid(QStringLiteral("IF-MIB::ifIndex.1"), &name);
+        });
+        QVERIFY2(!terminal.contains("Cannot find module"), terminal.constData());
+        QStringList complaints;
+        for (const QString& line : debugLines())
+            if (line.startsWith(QLatin1String("Cannot find module")))
+                complaints << line;
+        QVERIFY(!complaints.isEmpty());
+        QCOMPARE(QSet<QString>(complaints.cbegin(), complaints.cend()).size(), complaints.size());
+        QVERIFY(std::any_of(complaints.cbegin(), complaints.cend(),
+                            [](const QString& line) { return line.startsWith(QLatin1String("Cannot find module (IF-MIB)")); }));
+    }
+
+    void mibLoading_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("a module of its own") << "KESTRIX-TEST-MIB.txt"
+                                             << QByteArray("KESTRIX-TEST-MIB DEFINITIONS ::= BEGIN\n"
+                                                           "kestrixTest OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\n"
+                                                           "END\n")
+                                             << true;
+        QTest::newRow("missing") << "NO-SUCH-MIB.txt" << QByteArray() << false;
+        QTest::newRow("not a MIB") << "notes.txt" << QByteArray("these are notes { and } nothing else\n") << false;
+        QTest::newRow("imports a missing module")
+            << "KESTRIX-IMPORTS-MIB.txt"
+            << QByteArray("KESTRIX-IMPORTS-MIB DEFINITIONS ::= BEGIN\n"
+                          "IMPORTS enterprises FROM NO-SUCH-SMI;\n"
+                          "kestrixImports OBJECT IDENTIFIER ::= { enterprises 99998 }\n"
+                          "END\n")
+            << false;
+    }
+
+    // A MIB that does not load is named in the debug log; one that loads is not.
+    void mibLoading()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, loads);
+        if (!text.isEmpty())
+            writeMib(file, text);
+        const QString path = QStringLiteral("mibs/") + file;
+        QCOMPARE(snmplib::readMib(path), loads);
+        QCOMPARE(debugLines().contains(QStringLiteral("readMib ") + path + QStringLiteral(" not loaded")), !loads);
+    }
+
+    // With the trap listener and a request's session open, no socket survives an exec.
+    void socketsCloseOnExec()
+    {
+        QCOMPARE(snmplib::openTrapListener(QStringLiteral("11169")), snmplib::ListenerResult::Open);
+        snmplib::Session session(QStringLiteral("127.0.0.2"), QStringLiteral("public"));
+        QVERIFY(session.isOpen());
+        int sockets = 0;
+        for (const QFileInfo& entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System)) {
+            if (!entry.symLinkTarget().contains(QLatin1String("socket:")))
+                continue;
+            ++sockets;
+            const int flags = fcntl(entry.fileName().toInt(), F_GETFD);
+            QVERIFY2(flags >= 0 && (flags & FD_CLOEXEC), qPrintable(entry.fileName()));
+        }
+        QVERIFY(sockets >= 2);
+        snmplib::closeTrapListener();
+    }
+};
+
+QTEST_MAIN(TestSnmpLibrary)
+#include "test_snmp_library.moc"

@@ -1,0 +1,222 @@
+// Trap intake while the monitor thread works: the ping sweep's wait serves the trap listener,
+// requests that fail at once do not starve it, and a trap takes its port's name without a GET
+// that the switch will not answer.
+#include "app/communic.h"
+#include "app/globals.h"
+#include "config/settings_files.h"
+#include "platform/host_arp.h"
+#include "platform/ping.h"
+#include "poll/thread_mon.h"
+#include "support/sim_switch.h"
+#include "support/trap_serving.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString trapPort = QStringLiteral("11166");
+const QString switchAddress = QStringLiteral("127.0.0.2");
+const QString linkDownOid = QStringLiteral("1.3.6.1.6.3.1.1.5.3");
+
+QStringList linkDown(int ifIndex, const QString& community = QStringLiteral("public"))
+{
+    const QString n = QString::number(ifIndex);
+    return {"-v2c", "-c", community, "--clientaddr=" + switchAddress, "127.0.0.1:" + trapPort, "",
+            linkDownOid, "1.3.6.1.2.1.2.2.1.1." + n, "i", n};
+}
+
+// The trap lines: sender, trap OID, time, port name, ...; split at commas.
+QList<QStringList> trapLines()
+{
+    QList<QStringList> lines;
+    for (const QString& line : trapserving::eventLines())
+        if (line.startsWith(switchAddress + QLatin1Char(',') + QStringLiteral("iso.3.6.1.6.3.1.1.5.3,")))
+            lines << line.split(QLatin1Char(','));
+    return lines;
+}
+
+int portLines()
+{
+    int count = 0;
+    for (const QString& line : trapserving::eventLines())
+        count += line.contains(QLatin1Char(',') + switchAddress + QStringLiteral(",port1,"));
+    return count;
+}
+
+void setRows(int count)
+{
+    QMutexLocker locker(&dataLock);
+    freeAll(monRows);
+    for (int port = 1; port <= count; ++port) {
+        auto* row = new MonRow;
+        row->device = switchAddress;
+        row->ifIndex = port;
+        monRows << row;
+    }
+}
+
+QString learntName(int row)
+{
+    QMutexLocker locker(&dataLock);
+    return monRows.value(row) ? monRows[row]->ifName : QString();
+}
+
+}  // namespace
+
+class TestTrapIntake : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir work;
+    std::unique_ptr<SimSwitch> sim;
+    MyThreadMon thread;
+    QByteArray savedPath = qgetenv("PATH");
+
+    void start()
+    {
+        monRunning = true;
+        thread.start();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(trapserving::openListener(work, trapPort));
+        setHostArpSource([] { return QByteArray(); });
+        sim = std::make_unique<SimSwitch>(switchAddress, QStringList{"public"}, QStringList{},
+                                          QJsonDocument::fromJson(R"({
+            "ports": {"1": {}, "2": {}, "3": {}, "4": {}},
+            "fdb": [{"mac": "00:1a:2b:3c:4d:5e", "port": 1}]})").object());
+        QVERIFY2(sim->start(), qPrintable(sim->output()));
+    }
+
+    void init()
+    {
+        setDefaultOids();
+        community_read = QStringLiteral("public");
+        setPinger([](const QString&) {});
+        firstPassDone = false;
+        resumeRow = 0;
+        lastPassEndMs = 0;
+        pollRequest = false;
+        monIdle = false;
+        QFile::remove(QStringLiteral("log-") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))
+                      + QStringLiteral(".txt"));
+        QMutexLocker locker(&dataLock);
+        freeAll(trapQueue);
+        announcedTraps.clear();
+        freeAll(ifNameCache);
+        freeAll(portMacs);
+    }
+
+    void cleanup()
+    {
+        monRunning = false;
+        requestPoll(-1);
+        if (!thread.wait(15000)) {
+            thread.terminate();
+            thread.wait();
+            QFAIL("the thread did not stop");
+        }
+        setPinger(nullptr);
+        qputenv("PATH", savedPath);
+    }
+
+    void cleanupTestCase()
+    {
+        closeTrap();
+        sim.reset();
+    }
+
+    // A refresh's ping that takes 3 s: traps sent meanwhile are logged before it ends.
+    void slowPingServesTraps()
+    {
+        QTemporaryDir bin;
+        const QString started = bin.filePath(QStringLiteral("started"));
+        const QString ended = bin.filePath(QStringLiteral("ended"));
+        QFile script(bin.filePath(QStringLiteral("ping")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch '" + started.toLocal8Bit() + "'\nsleep 3\ntouch '" + ended.toLocal8Bit()
+                     + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + savedPath);
+        setPinger(nullptr);
+
+        setRows(1);
+        pollperiod = 300;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 10000);
+        for (int port = 2; port <= 4; ++port)
+            QVERIFY(SimSwitch::sendTrap(linkDown(port)));
+        QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 3, 10000);
+        QVERIFY2(!QFile::exists(ended), "the traps waited for the ping");
+        QCOMPARE(trapLines()[0][3], QStringLiteral("port2"));
+    }
+
+    // Polls whose requests all fail before they are sent, with no wait between passes.
+    void failingRequestsDoNotStarve_data()
+    {
+        QTest::addColumn<bool>("badOids");
+        QTest::addColumn<QString>("community");
+        QTest::newRow("OIDs that do not parse") << true << QStringLiteral("public");
+        QTest::newRow("a community of 100,000 characters") << false << QString(100000, QLatin1Char('c'));
+    }
+
+    void failingRequestsDoNotStarve()
+    {
+        QFETCH(bool, badOids);
+        QFETCH(QString, community);
+        if (badOids) {
+            for (QString* oid : {&oidSpeed, &oidAdmin, &oidOper, &oidOctetIn, &oidUcastIn, &oidNUcastIn, &oidErrorIn,
+                                 &oidOctetOut, &oidUcastOut, &oidNUcastOut, &oidErrorOut, &oidMACTable, &oidPortTable,
+                                 &oidStatTable, &oidNameVLAN, &oidTableVLAN, &oidIdVLAN, &oidNamePort,
+                                 &oidMulticastIn, &oidBroadcastIn, &oidMulticastOut, &oidBroadcastOut})
+                *oid = QStringLiteral("no.such.oid");
+        }
+        community_read = community;
+        setRows(4);
+        pollperiod = 0;
+        start();
+        QTest::qWait(1500);
+        QVERIFY(thread.isRunning());
+        QVERIFY(SimSwitch::sendTrap(linkDown(2)));
+        QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 1, 2000);
+    }
+
+    // A switch that sends traps with a community it does not answer GETs with: the monitored
+    // port's traps take the name the poll learnt, and a failed GET is not sent again soon.
+    void namesWithoutUnansweredGets()
+    {
+        setRows(4);
+        pollperiod = 2;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!learntName(2).isEmpty(), 20000);
+        const int polledBefore = portLines();
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(SimSwitch::sendTrap(linkDown(3, QStringLiteral("traps"))));
+        QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 20, 8000 - int(clock.elapsed()));
+        qInfo("20 traps logged %lld ms after the first was sent", clock.elapsed());
+        for (const QStringList& line : trapLines())
+            QCOMPARE(line[3], QStringLiteral("port3"));
+        QTRY_VERIFY_WITH_TIMEOUT(portLines() > polledBefore, 10000);
+
+        // Port 9 is not monitored: its name GET gets no answer, and is not repeated for
+        // port 10 of the same switch.
+        QVERIFY(SimSwitch::sendTrap(linkDown(9, QStringLiteral("traps"))));
+        QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 21, 15000);
+        QVERIFY(SimSwitch::sendTrap(linkDown(10, QStringLiteral("traps"))));
+        QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 22, 3000);
+        QCOMPARE(trapLines()[20][3], QString());
+        QCOMPARE(trapLines()[21][3], QString());
+    }
+};
+
+QTEST_MAIN(TestTrapIntake)
+#include "test_trap_intake.moc"
