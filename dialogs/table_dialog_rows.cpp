@@ -1,6 +1,7 @@
 #include "dialogs/table_dialog_rows.h"
 
 #include "app/logs.h"
+#include "config/line_reader.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -27,6 +28,30 @@ bool noEmptyCell(const QStringList& cells)
     return true;
 }
 
+// The column whose cell holds a separator of its file, or -1. A separator of more than
+// one character can also form where two cells meet ("a=" then "b" for "==" gives "a===b",
+// read back as "a" and "=b"), so such a meeting counts as held by the first cell.
+int columnWithSeparator(const QStringList& cells, const TableFile& file, QString* separator)
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        *separator = heldSeparator(cells[column], file.separators.value(column));
+        if (!separator->isEmpty())
+            return column;
+    }
+    for (int column = 0; column + 1 < cells.size(); ++column) {
+        for (const QString& candidate : file.separators.value(column)) {
+            if (candidate.size() < 2 || !file.separators.value(column + 1).contains(candidate))
+                continue;
+            const QString line = cells[column] + candidate + cells[column + 1];
+            if (splitFields(line, candidate) == QStringList{cells[column], cells[column + 1]})
+                continue;
+            *separator = candidate;
+            return column;
+        }
+    }
+    return -1;
+}
+
 // Refuses the first kept cell that holds a separator of its file, in the texts of the
 // dialog's own class; true when there is none.
 bool rowsKept(QDialog* dialog, QTableWidget* table, const TableFile& file)
@@ -36,23 +61,22 @@ bool rowsKept(QDialog* dialog, QTableWidget* table, const TableFile& file)
         const QStringList cells = trimmedCells(table, row, file.upperCase);
         if (!noEmptyCell(cells))
             continue;
-        for (int column = 0; column < cells.size(); ++column) {
-            const QString separator = heldSeparator(cells[column], file.separators.value(column));
-            if (separator.isEmpty())
-                continue;
-            table->selectRow(row);
-            const QString where = QCoreApplication::translate(context, "Row %1, column \"%2\"")
-                                      .arg(row + 1)
-                                      .arg(table->horizontalHeaderItem(column)->text());
-            const QString reason =
-                separator == QLatin1String(" ")
-                    ? QCoreApplication::translate(context, "a blank separates the fields of \"%1\"")
-                          .arg(file.fileName)
-                    : QCoreApplication::translate(context, "\"%1\" separates the fields of \"%2\"")
-                          .arg(separator, file.fileName);
-            refuseValue(dialog, where, reason);
-            return false;
-        }
+        QString separator;
+        const int column = columnWithSeparator(cells, file, &separator);
+        if (column < 0)
+            continue;
+        table->selectRow(row);
+        const QString where = QCoreApplication::translate(context, "Row %1, column \"%2\"")
+                                  .arg(row + 1)
+                                  .arg(table->horizontalHeaderItem(column)->text());
+        const QString reason =
+            separator == QLatin1String(" ")
+                ? QCoreApplication::translate(context, "a blank separates the fields of \"%1\"")
+                      .arg(file.fileName)
+                : QCoreApplication::translate(context, "\"%1\" separates the fields of \"%2\"")
+                      .arg(separator, file.fileName);
+        refuseValue(dialog, where, reason);
+        return false;
     }
     return true;
 }

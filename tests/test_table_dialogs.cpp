@@ -684,6 +684,9 @@ private slots:
         QTest::newRow("command with ==")
             << "sscmd" << QStringList{"Check", "test a==b"}
             << "Row 2, column \"Command\": \"==\" separates the fields of \"custom.txt\". Nothing was saved.";
+        QTest::newRow("name ending in =")
+            << "sscmd" << QStringList{"Check=", "test"}
+            << "Row 2, column \"Name\": \"==\" separates the fields of \"custom.txt\". Nothing was saved.";
         QTest::newRow("white description with a comma")
             << "sswmac" << QStringList{"00-1a", "room 1, desk 2"}
             << "Row 2, column \"Description\": \",\" separates the fields of \"macwhitelist.txt\". Nothing was saved.";
