@@ -1,5 +1,7 @@
 #include "app/custom_command.h"
 
+#include "app/logs.h"
+
 #include <QProcess>
 
 namespace {
@@ -76,8 +78,7 @@ bool filled(const QString& value)
 QList<QStringList> customCommandRuns(const QString& command, const CommandPort& port)
 {
     QList<QStringList> runs;
-    // The command runner's rule: these two lines start nothing.
-    if (command.isEmpty() || command == QLatin1String("empty"))
+    if (startsNothing(command))
         return runs;
     const QString marked = markPlaceholders(command);
     bool has[PlaceholderCount];

@@ -63,9 +63,14 @@ void eventLog(const QString& text)
                now, text);
 }
 
+bool startsNothing(const QString& command)
+{
+    return command.isEmpty() || command == QLatin1String("empty");
+}
+
 void runCommand(const QString& command)
 {
-    if (command.isEmpty() || command == QLatin1String("empty"))
+    if (startsNothing(command))
         return;
     runArguments(QProcess::splitCommand(command));
 }

@@ -14,5 +14,7 @@ void eventLog(const QString& text);
 // Starts a command line detached, unless it is empty or "empty". The line is split into
 // a program and its arguments (double quotes group blanks); no shell sees it.
 void runCommand(const QString& command);
+// The command lines that start nothing: "" and "empty".
+bool startsNothing(const QString& command);
 // Starts a program (the first entry) with its arguments detached; nothing when empty.
 void runArguments(QStringList arguments);

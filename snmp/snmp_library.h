@@ -49,7 +49,7 @@ constexpr int maxOctets = 65535;
 // Outcome of one request.
 enum class Status {
     Success,      // answered without error status
-    ErrorStatus,  // answered, with an error status
+    ErrorStatus,  // answered with an error status, or a SET value the library cannot encode (not sent)
     Timeout,      // no answer in the library's timeout and retries
     Failure,      // any other send or receive failure
 };
