@@ -1,7 +1,6 @@
 #!/bin/sh
-# Trap bursts from 127.0.0.2 against the running program while it polls 48 ports on two
-# simulated switches (127.0.0.2 and 127.0.0.3, 24 ports each, with forwarding tables, so every
-# pass refreshes both tables and runs the broadcast ping sweep), side by side in one run with
+# Trap bursts from 127.0.0.2 against the running program while it polls 48 ports on the two
+# simulated switches of bench/two_switches.sh, side by side in one run with
 # Debian's snmptrapd and with bench/trap_path_bench (the program's trap path alone: listener,
 # callback and event log, served by the dummy request, no window and no polling). Every
 # receiver gets the same 4 MiB receive buffer. With BASELINE set to another kestrix binary,
@@ -20,61 +19,15 @@ fi
 
 build=$1
 ip link set lo up
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export SNMP_PERSISTENT_DIR="$work/persist"
-mkdir -p "$SNMP_PERSISTENT_DIR"
-
-bound() { ss -ulnH "sport = :$1" | grep -q .; }
-wait_for() {  # seconds, then a command that succeeds when ready
-    limit=$1; shift
-    while ! "$@"; do
-        limit=$((limit - 1))
-        [ "$limit" -gt 0 ] || { echo "timed out waiting for: $*" >&2; exit 1; }
-        sleep 1
-    done
-}
-
-# The two simulated switches: 24 ports each, one learnt MAC per port.
-for address in 127.0.0.2 127.0.0.3; do
-    dir="$work/switch-$address"
-    mkdir -p "$dir"
-    python3 - "$address" > "$dir/fixture.json" <<'PY'
-import json, sys
-last = int(sys.argv[1].rsplit(".", 1)[1])
-ports = {str(p): {"step": 1000, "counters": {"inOctets": {"base": 0, "step": 5000000}}} for p in range(1, 25)}
-fdb = [{"mac": "02:00:00:00:%02x:%02x" % (last, p), "port": p} for p in range(1, 25)]
-print(json.dumps({"ports": ports, "fdb": fdb}))
-PY
-    cat > "$dir/snmpd.conf" <<CONF
-rocommunity public 127.0.0.0/8
-pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $dir/fixture.json $dir/requests.log
-CONF
-    snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
-        "udp:$address:161" >"$dir/out.txt" 2>&1 &
-    pids="$pids $!"
-done
+. "$here/two_switches.sh"
 
 # start_program NAME BINARY PORT: the program in a folder of its own, polling the 48 ports.
 start_program() {
-    dir="$work/$1"
-    mkdir -p "$dir"
-    cp "$2" "$dir/kestrix"
-    printf 'community_read=public\nport_trap=%s\npollperiod=10\n' "$3" > "$dir/setting.txt"
-    for address in 127.0.0.2 127.0.0.3; do
-        for port in $(seq 1 24); do printf '%s,%s,S-%s\n' "$address" "$port" "$port"; done
-    done > "$dir/controlports.txt"
+    program_folder "$@"
     QT_QPA_PLATFORM=offscreen "$dir/kestrix" log >"$dir/out.txt" 2>&1 &
     pids="$pids $!"
     eval "pid_$1=$!"
 }
-polled() { cat "$work/$1"/log-*.txt 2>/dev/null | grep -q ',127\.0\.0\.3,port24,'; }
 
 start_program kestrix "$build/kestrix" 11162
 receivers="kestrix:$pid_kestrix:11162:$work/kestrix/log-*.txt"

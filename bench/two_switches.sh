@@ -1,0 +1,57 @@
+# Sourced by the trap benchmarks inside their loopback-only namespace, with $top set: a work
+# folder removed at the end with every process listed in $pids, and two simulated switches
+# (127.0.0.2 and 127.0.0.3, 24 ports each, with forwarding tables, so every pass refreshes
+# both tables and runs the broadcast ping sweep).
+work=$(mktemp -d)
+pids=""
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export SNMP_PERSISTENT_DIR="$work/persist"
+mkdir -p "$SNMP_PERSISTENT_DIR"
+
+bound() { ss -ulnH "sport = :$1" | grep -q .; }
+wait_for() {  # seconds, then a command that succeeds when ready
+    limit=$1; shift
+    while ! "$@"; do
+        limit=$((limit - 1))
+        [ "$limit" -gt 0 ] || { echo "timed out waiting for: $*" >&2; exit 1; }
+        sleep 1
+    done
+}
+
+# The two simulated switches: 24 ports each, one learnt MAC per port.
+for address in 127.0.0.2 127.0.0.3; do
+    dir="$work/switch-$address"
+    mkdir -p "$dir"
+    python3 - "$address" > "$dir/fixture.json" <<'PY'
+import json, sys
+last = int(sys.argv[1].rsplit(".", 1)[1])
+ports = {str(p): {"step": 1000, "counters": {"inOctets": {"base": 0, "step": 5000000}}} for p in range(1, 25)}
+fdb = [{"mac": "02:00:00:00:%02x:%02x" % (last, p), "port": p} for p in range(1, 25)]
+print(json.dumps({"ports": ports, "fdb": fdb}))
+PY
+    cat > "$dir/snmpd.conf" <<CONF
+rocommunity public 127.0.0.0/8
+pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $dir/fixture.json $dir/requests.log
+CONF
+    snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
+        "udp:$address:161" >"$dir/out.txt" 2>&1 &
+    pids="$pids $!"
+done
+
+# program_folder NAME BINARY PORT: BINARY as "kestrix" in a folder of its own, set to poll
+# the 48 ports and to take traps on PORT.
+program_folder() {
+    dir="$work/$1"
+    mkdir -p "$dir"
+    cp "$2" "$dir/kestrix"
+    printf 'community_read=public\nport_trap=%s\npollperiod=10\n' "$3" > "$dir/setting.txt"
+    for address in 127.0.0.2 127.0.0.3; do
+        for port in $(seq 1 24); do printf '%s,%s,S-%s\n' "$address" "$port" "$port"; done
+    done > "$dir/controlports.txt"
+}
+polled() { cat "$work/$1"/log-*.txt 2>/dev/null | grep -q ',127\.0\.0\.3,port24,'; }
