@@ -133,15 +133,7 @@ QStringList generalMemory()
 QStringList alertMemory()
 {
     QMutexLocker locker(&dataLock);
-    return {"limit_pu_yellow=" + QString::number(limit_pu_yellow),
-            "limit_pu_red=" + QString::number(limit_pu_red),
-            "limit_pe_yellow=" + QString::number(limit_pe_yellow),
-            "limit_pe_red=" + QString::number(limit_pe_red),
-            "limit_bcpc_yellow=" + QString::number(limit_bcpc_yellow),
-            "limit_bcpc_red=" + QString::number(limit_bcpc_red),
-            "limit_pubc=" + QString::number(limit_pubc),
-            "limit_bcperc_yellow=" + QString::number(limit_bcperc_yellow),
-            "limit_bcperc_red=" + QString::number(limit_bcperc_red)};
+    return configbytes::alertLines();
 }
 
 QStringList oidMemory()

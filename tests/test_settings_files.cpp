@@ -53,18 +53,6 @@ void scrambleSettings()
     oidSpeed = oidIdVLAN = oidNamePort = oidClearFDB1 = oidValueFDB2 = QStringLiteral("unset");
 }
 
-QStringList alertValues()
-{
-    return {"limit_pu_yellow=" + QString::number(limit_pu_yellow),
-            "limit_pu_red=" + QString::number(limit_pu_red),
-            "limit_pe_yellow=" + QString::number(limit_pe_yellow),
-            "limit_pe_red=" + QString::number(limit_pe_red),
-            "limit_bcpc_yellow=" + QString::number(limit_bcpc_yellow),
-            "limit_bcpc_red=" + QString::number(limit_bcpc_red),
-            "limit_pubc=" + QString::number(limit_pubc),
-            "limit_bcperc_yellow=" + QString::number(limit_bcperc_yellow),
-            "limit_bcperc_red=" + QString::number(limit_bcperc_red)};
-}
 
 const QStringList builtInAlerts = {
     "limit_pu_yellow=60",   "limit_pu_red=80",     "limit_pe_yellow=0.02",
@@ -229,7 +217,7 @@ void TestSettingsFiles::alertFile()
     QFETCH(QStringList, expected);
     writeBytes(QStringLiteral("alerts.txt"), content);
     readAlertsFile();
-    QCOMPARE(alertValues(), withChanges(builtInAlerts, expected));
+    QCOMPARE(configbytes::alertLines(), withChanges(builtInAlerts, expected));
 }
 
 // ---- "oid.txt" ---------------------------------------------------------------------------
@@ -282,12 +270,12 @@ void TestSettingsFiles::missingSettingsFile()
         makeBadFile(QStringLiteral("oid.txt"), kind, "oidSpeed=9.9\n");
     }
     const QStringList settings = settingValues();
-    const QStringList alerts = alertValues();
+    const QStringList alerts = configbytes::alertLines();
     readSettingsFile();
     readAlertsFile();
     readOidFile();
     QCOMPARE(settingValues(), settings);
-    QCOMPARE(alertValues(), alerts);
+    QCOMPARE(configbytes::alertLines(), alerts);
     QCOMPARE(oidValues(), builtInOids);
 }
 

@@ -2,6 +2,7 @@
 // program's code page, and an emptied working folder.
 #pragma once
 
+#include "app/globals.h"
 #include "config/line_reader.h"
 
 #include <QDir>
@@ -114,6 +115,20 @@ inline void removeBadFile(const QString& name)
 {
     if (!QFile::remove(name))
         QDir().rmdir(name);
+}
+
+// The nine alert limits in memory as the lines of "alerts.txt", in its order.
+inline QStringList alertLines()
+{
+    return {"limit_pu_yellow=" + QString::number(limit_pu_yellow),
+            "limit_pu_red=" + QString::number(limit_pu_red),
+            "limit_pe_yellow=" + QString::number(limit_pe_yellow),
+            "limit_pe_red=" + QString::number(limit_pe_red),
+            "limit_bcpc_yellow=" + QString::number(limit_bcpc_yellow),
+            "limit_bcpc_red=" + QString::number(limit_bcpc_red),
+            "limit_pubc=" + QString::number(limit_pubc),
+            "limit_bcperc_yellow=" + QString::number(limit_bcperc_yellow),
+            "limit_bcperc_red=" + QString::number(limit_bcperc_red)};
 }
 
 }  // namespace configbytes
