@@ -331,7 +331,7 @@ int trapCallback(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu,
 
 }  // namespace
 
-Session::Session(const QString& peer, const QString& community)
+Session::Session(const QString& peer, const QString& community, const Patience& patience)
 {
     LibraryLock lock;
     ensureLibrary();
@@ -343,6 +343,10 @@ Session::Session(const QString& peer, const QString& community)
     settings.peername = peerName.data();
     settings.community = reinterpret_cast<u_char*>(communityBytes.data());
     settings.community_len = size_t(communityBytes.size());
+    if (patience.timeoutMs >= 0)
+        settings.timeout = long(patience.timeoutMs) * 1000;
+    if (patience.retries >= 0)
+        settings.retries = patience.retries;
     handle_ = snmp_open(&settings);
     if (handle_)
         closeOnExec(snmp_sess_transport(snmp_sess_pointer(static_cast<netsnmp_session*>(handle_))));

@@ -54,10 +54,17 @@ enum class Status {
     Failure,      // any other send or receive failure
 };
 
+// How long a request waits for its answer; a negative field keeps the library's default
+// (one second, five retries).
+struct Patience {
+    int timeoutMs = -1;
+    int retries = -1;
+};
+
 // A version-2c session to one agent (UDP port 161), open for the object's life.
 class Session {
 public:
-    Session(const QString& peer, const QString& community);
+    Session(const QString& peer, const QString& community, const Patience& patience = Patience());
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
