@@ -9,7 +9,7 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -48,8 +48,9 @@ bool mwTrap::eventFilter(QObject* watched, QEvent* event)
                 auto* group = new QActionGroup(custom);
                 for (int i = 0; i < customCommands.size(); ++i) {
                     const QString iconFile = QString::number(i + 1) + QStringLiteral(".png");
+                    // Only a regular file: the icon's reading would block on a FIFO.
                     QAction* action = custom->addAction(
-                        QFile::exists(iconFile) ? QIcon(iconFile) : QIcon(), customCommands[i]->name);
+                        QFileInfo(iconFile).isFile() ? QIcon(iconFile) : QIcon(), customCommands[i]->name);
                     action->setData(i);
                     group->addAction(action);
                 }

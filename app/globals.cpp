@@ -79,6 +79,10 @@ int scalePercent = 100, scalePackets = 1000, scaleOctets = 10000;
 void requestPoll(int row)
 {
     QMutexLocker locker(&dataLock);
+    // A stop, once asked, stays asked: a trap's re-poll or an action's must not turn it
+    // back into a poll and keep the closing window waiting for the thread.
+    if (!monRunning && pollRequest && pollRequestRow < 0)
+        return;
     pollRequestRow = row;
     pollRequest = true;
 }

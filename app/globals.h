@@ -256,7 +256,8 @@ extern std::atomic<bool> autoRowHeight;
 // The OID display mode in force (1 suffix, 2 module, 3 full, 4 numeric), set by the GUI.
 extern std::atomic<int> oidOutputFormat;
 
-// Asks the monitor thread to poll `row` next (−1: only interrupt the pass).
+// Asks the monitor thread to poll `row` next (−1: only interrupt the pass). Does nothing
+// while a stop (monRunning cleared, row −1) is pending.
 void requestPoll(int row);
 // The monitor thread's side: takes a pending request; false when there is none.
 bool takePollRequest(int* row);

@@ -118,10 +118,12 @@ std::atomic<bool> listenerOpen{false};
 std::atomic<NotificationHandler> notificationHandler{nullptr};
 
 // The library's log messages, with the lock held. Complaints about MIB modules that the
-// "mibs" folder lacks (the usual case) go to the debug log once each; while a MIB file
-// loads, its errors are counted; everything else goes to the terminal as before.
+// "mibs" folder lacks (the usual case) and what follows from them go to the debug log once
+// each; while a MIB file loads, the modules it lacks are noted and its other errors
+// counted; everything else goes to the terminal as before.
 bool readingMib = false;
 int mibErrors = 0;
+QStringList mibMissingModules;
 QSet<QString> moduleComplaints;
 
 int logMessage(int, int, void* serverArgument, void*)
@@ -130,9 +132,22 @@ int logMessage(int, int, void* serverArgument, void*)
     if (!message || !message->msg)
         return 0;
     const QString text = QString::fromLocal8Bit(message->msg).trimmed();
-    if (readingMib)
-        ++mibErrors;
-    if (text.startsWith(QLatin1String("Cannot find module"))) {
+    const bool missingModule = text.startsWith(QLatin1String("Cannot find module"));
+    // What follows from a missing module: the path searched, and each name imported from it.
+    const bool searchPath = text.startsWith(QLatin1String("MIB search path"));
+    const bool missingImport = text.startsWith(QLatin1String("Did not find '"));
+    if (readingMib) {
+        if (missingModule) {
+            const int open = text.indexOf(QLatin1Char('('));
+            const int close = text.indexOf(QLatin1Char(')'), open + 1);
+            const QString module = open < 0 || close < 0 ? text : text.mid(open + 1, close - open - 1);
+            if (!mibMissingModules.contains(module))
+                mibMissingModules << module;
+        } else if (!searchPath && !missingImport) {
+            ++mibErrors;
+        }
+    }
+    if (missingModule || searchPath || missingImport) {
         if (!moduleComplaints.contains(text)) {
             moduleComplaints.insert(text);
             debugLog(text);
@@ -331,7 +346,7 @@ int trapCallback(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu,
 
 }  // namespace
 
-Session::Session(const QString& peer, const QString& community)
+Session::Session(const QString& peer, const QString& community, const Patience& patience)
 {
     LibraryLock lock;
     ensureLibrary();
@@ -343,6 +358,10 @@ Session::Session(const QString& peer, const QString& community)
     settings.peername = peerName.data();
     settings.community = reinterpret_cast<u_char*>(communityBytes.data());
     settings.community_len = size_t(communityBytes.size());
+    if (patience.timeoutMs >= 0)
+        settings.timeout = long(patience.timeoutMs) * 1000;
+    if (patience.retries >= 0)
+        settings.retries = patience.retries;
     handle_ = snmp_open(&settings);
     if (handle_)
         closeOnExec(snmp_sess_transport(snmp_sess_pointer(static_cast<netsnmp_session*>(handle_))));
@@ -467,11 +486,14 @@ bool readMib(const QString& path)
     ensureLibrary();
     readingMib = true;
     mibErrors = 0;
+    mibMissingModules.clear();
     const bool read = read_mib(path.toLocal8Bit().constData()) != nullptr;
     readingMib = false;
     const bool loaded = read && mibErrors == 0;
-    if (!loaded)
-        debugLog(QStringLiteral("readMib ") + path + QStringLiteral(" not loaded"));
+    QString outcome = loaded ? QStringLiteral(" loaded") : QStringLiteral(" not loaded");
+    if (loaded && !mibMissingModules.isEmpty())
+        outcome += QStringLiteral(", modules missing: ") + mibMissingModules.join(QStringLiteral(", "));
+    debugLog(QStringLiteral("readMib ") + path + outcome);
     return loaded;
 }
 

@@ -54,10 +54,17 @@ enum class Status {
     Failure,      // any other send or receive failure
 };
 
+// How long a request waits for its answer; a negative field keeps the library's default
+// (one second, five retries).
+struct Patience {
+    int timeoutMs = -1;
+    int retries = -1;
+};
+
 // A version-2c session to one agent (UDP port 161), open for the object's life.
 class Session {
 public:
-    Session(const QString& peer, const QString& community);
+    Session(const QString& peer, const QString& community, const Patience& patience = Patience());
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -83,8 +90,9 @@ int compareOid(const OidVector& a, const OidVector& b);
 QString printOid(const OidVector& oid, int format);
 // Octets in the library's hexadecimal form: two upper-case digits and a blank each.
 QString hexString(const QByteArray& octets);
-// Loads one MIB file; false, with a debug line naming it, when it does not load (a file
-// that cannot be read, or one the library reports errors for).
+// Loads one MIB file and names the outcome in a debug line: loaded (with the modules it
+// imports from that the folder lacks, if any), or not loaded (a file that cannot be read,
+// or one the library reports other errors for, when the result is false).
 bool readMib(const QString& path);
 // Writes one line to the library's log at error priority.
 void logError(const QString& text);

@@ -47,13 +47,13 @@ bool isException(int type)
 }  // namespace
 
 QString getValueOID(const QString& oid, const QString& address, const QString& community, bool hex,
-                    snmplib::Status* status)
+                    snmplib::Status* status, const snmplib::Patience& patience)
 {
     debugLog(QStringLiteral("begin getValueOID"));
     snmplib::Status unused;
     snmplib::Status& outcome = status ? *status : unused;
     outcome = snmplib::Status::Failure;
-    snmplib::Session session(address, community);
+    snmplib::Session session(address, community, patience);
     if (!session.isOpen()) {
         debugLog(QStringLiteral("end getValueOID session is NULL"));
         return QString();

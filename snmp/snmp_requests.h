@@ -14,7 +14,7 @@
 // A failed request gives "" and a status-bar message. `status`, when given, gets the
 // request's outcome (Failure when no request could be sent).
 QString getValueOID(const QString& oid, const QString& address, const QString& community, bool hex,
-                    snmplib::Status* status = nullptr);
+                    snmplib::Status* status = nullptr, const snmplib::Patience& patience = snmplib::Patience());
 // A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)
 // or fdbStatuses (mode 1).
 void getTableOID(const QString& root, const QString& device, const QString& community, int mode);

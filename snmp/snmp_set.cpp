@@ -26,8 +26,11 @@ bool sendSet(const QString& caller, const QString& device, const QString& oid, c
         QMutexLocker locker(&dataLock);
         community = community_write;
     }
-    snmplib::Status status;
-    {
+    snmplib::Status status = snmplib::Status::ErrorStatus;
+    if (device.trimmed().isEmpty()) {
+        // The library would send it to this host: refused unsent, as a value it cannot encode.
+        debugLog(QStringLiteral("SET not sent: no address"));
+    } else {
         snmplib::Session session(device, community);
         if (!session.isOpen()) {
             debugLog(end + QStringLiteral(" session is NULL"));

@@ -6,7 +6,7 @@
 #include "poll/rates.h"
 
 #include <QAction>
-#include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <cmath>
 #include <rrd.h>
@@ -79,7 +79,11 @@ QString statUpdateText(const MonRow& row, int pollPeriod)
 void writeStatSample(const MonRow& row, int pollPeriod)
 {
     const QString fileName = statFileName(row.device, pollPeriod, row.ifIndex);
-    if (!QFile::exists(fileName)) {
+    const QFileInfo file(fileName);
+    // librrd would block on a FIFO in the file's place, or read a device without end.
+    if (file.exists() && !file.isFile())
+        return;
+    if (!file.exists()) {
         RrdArguments create(statCreateArguments(fileName, pollPeriod));
         rrd_clear_error();
         rrd_create(create.count(), create.vector());
@@ -94,6 +98,8 @@ void fetchStatSeries(const QString& fileName, const QString& period,
 {
     for (QList<double>& list : series)
         list.clear();
+    if (!QFileInfo(fileName).isFile())
+        return;
     RrdArguments fetch({QStringLiteral("fetch"), fileName, QStringLiteral("MAX"),
                         QStringLiteral("--start"), period, QStringLiteral("--end"),
                         QStringLiteral("now")});

@@ -34,11 +34,13 @@ QStringList statCreateArguments(const QString& fileName, int pollPeriod);
 // "N:" and the fifteen values of a row's last interval, in source order.
 QString statUpdateText(const MonRow& row, int pollPeriod);
 
-// Adds the row's sample to its file, creating the file first when it is missing.
-// Failures are silent: the library's error stays until its next call.
+// Adds the row's sample to its file, creating the file first when it is missing; something
+// else than a regular file in its place is left alone. Failures are silent: the library's
+// error stays until its next call.
 void writeStatSample(const MonRow& row, int pollPeriod);
 
 // Reads the maxima from `period` ago until now into fifteen series, oldest first.
-// The series are emptied first; they stay empty when the fetch fails.
+// The series are emptied first; they stay empty when the fetch fails or the file is not a
+// regular file.
 void fetchStatSeries(const QString& fileName, const QString& period,
                      QList<double> (&series)[statSourceCount]);

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/mwtrap.h"
 #include "support/app_folder.h"
+#include "support/config_bytes.h"
 #include "ui_mwtrap.h"
 
 #include <QContextMenuEvent>
@@ -30,6 +31,26 @@ class TestContextMenus : public QObject {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
         QApplication::sendEvent(table, &event);
         return entries;
+    }
+
+    // For each entry of the monitor menu's "Custom commands", whether it shows an icon.
+    QList<bool> customIcons(QTableWidget* table)
+    {
+        QList<bool> icons;
+        QTimer::singleShot(100, [&icons]() {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (action->menu() && action->text() == QLatin1String("Custom commands"))
+                    for (QAction* entry : action->menu()->actions())
+                        icons << !entry->icon().isNull();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QApplication::sendEvent(table, &event);
+        return icons;
     }
 
 private slots:
@@ -95,6 +116,23 @@ private slots:
 
         QCOMPARE(menuEntries(window.ui->twTrap).size(), 5);
         QVERIFY(!menuEntries(window.ui->twMes).contains("Custom commands"));
+
+        // A command's icon is read only from a regular file: "1.png" is a FIFO here.
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(QStringLiteral("2.png")));
+        {
+            QMutexLocker locker(&dataLock);
+            customCommands << new CustomCommand{"first", "beep"} << new CustomCommand{"second", "beep"};
+        }
+        QList<bool> icons;
+        QVERIFY(!configbytes::fifoOpenedDuring(QStringLiteral("1.png"), [&] { icons = customIcons(table); }));
+        QCOMPARE(icons, (QList<bool>{false, true}));
+        {
+            QMutexLocker locker(&dataLock);
+            freeAll(customCommands);
+        }
+        QFile::remove(QStringLiteral("2.png"));
         monIdle = false;
         appfolder::removeFiles({QStringLiteral("setting.txt"), QStringLiteral("controlports.txt")});
     }

@@ -231,6 +231,49 @@ private slots:
             QVERIFY(third->requests().filter(QStringLiteral("1.3.6.1.4.1.171.12.1.2.11.1.0")).isEmpty());
     }
 
+    // Nothing goes to the library's default peer (this host) when there is no address.
+    void noAddressSendsNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("caller");
+        QTest::newRow("Clear FDB (2) with one switch") << "clefdb2" << "setsnmmovalue";
+        QTest::newRow("Disable port of a row without address") << "portoff" << "setsnmmoid";
+        QTest::newRow("Enable port of a row without address") << "porton" << "setsnmmoid";
+    }
+
+    void noAddressSendsNothing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, caller);
+        QStringList devices;
+        QString rowDevice;
+        {
+            QMutexLocker locker(&dataLock);
+            devices = deviceList;
+            rowDevice = monRows[1]->device;
+            deviceList = QStringList{devices.first()};
+            monRows[1]->device.clear();
+        }
+        window->ui->twMon->setCurrentCell(1, 0);
+        clearAll();
+        if (action == QLatin1String("clefdb2"))
+            window->on_clefdb2();
+        else if (action == QLatin1String("portoff"))
+            window->on_portoff();
+        else
+            window->on_porton();
+        {
+            QMutexLocker locker(&dataLock);
+            deviceList = devices;
+            monRows[1]->device = rowDevice;
+        }
+        QCOMPARE(shownStatuses(), QStringList{"Installation not completed"});
+        const QStringList lines = debugLines();
+        QVERIFY2(lines.contains(QStringLiteral("SET not sent: no address")), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("end " + caller + " Installation not completed"));
+        QVERIFY(!lines.contains(QStringLiteral("===port on/off===")));
+    }
+
     void nothingWhileNotIdle()
     {
         window->ui->twMon->setCurrentCell(0, 0);

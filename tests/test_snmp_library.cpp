@@ -1,6 +1,7 @@
 // The SNMP door's housekeeping: a quiet start (the library's complaints about MIB modules
-// that "mibs" lacks go to the debug log, once each, not to the terminal), MIB files that do
-// not load named in the debug log, and no socket a started command could inherit.
+// that "mibs" lacks and the search path go to the debug log, once each, not to the
+// terminal), the outcome of each MIB load in the debug log, and no socket a started command
+// could inherit.
 #include "app/globals.h"
 #include "snmp/snmp_library.h"
 
@@ -75,6 +76,8 @@ private slots:
                 snmplib::parseOid(QStringLiteral("IF-MIB::ifIndex.1"), &name);
         });
         QVERIFY2(!terminal.contains("Cannot find module"), terminal.constData());
+        QVERIFY2(!terminal.contains("MIB search path"), terminal.constData());
+        QVERIFY(debugLines().contains(QStringLiteral("MIB search path: mibs")));
         QStringList complaints;
         for (const QString& line : debugLines())
             if (line.startsWith(QLatin1String("Cannot find module")))
@@ -89,34 +92,45 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("name");  // a name of the file that parses once it loaded
         QTest::newRow("a module of its own") << "KESTRIX-TEST-MIB.txt"
                                              << QByteArray("KESTRIX-TEST-MIB DEFINITIONS ::= BEGIN\n"
                                                            "kestrixTest OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\n"
                                                            "END\n")
-                                             << true;
-        QTest::newRow("missing") << "NO-SUCH-MIB.txt" << QByteArray() << false;
-        QTest::newRow("not a MIB") << "notes.txt" << QByteArray("these are notes { and } nothing else\n") << false;
-        QTest::newRow("imports a missing module")
+                                             << " loaded" << "KESTRIX-TEST-MIB::kestrixTest";
+        QTest::newRow("missing") << "NO-SUCH-MIB.txt" << QByteArray() << " not loaded" << "";
+        QTest::newRow("not a MIB") << "notes.txt" << QByteArray("these are notes { and } nothing else\n")
+                                   << " not loaded" << "";
+        QTest::newRow("imports a module the folder lacks")
             << "KESTRIX-IMPORTS-MIB.txt"
             << QByteArray("KESTRIX-IMPORTS-MIB DEFINITIONS ::= BEGIN\n"
-                          "IMPORTS enterprises FROM NO-SUCH-SMI;\n"
-                          "kestrixImports OBJECT IDENTIFIER ::= { enterprises 99998 }\n"
+                          "IMPORTS ifIndex FROM NO-SUCH-IF-MIB;\n"
+                          "kestrixImports OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99998 }\n"
                           "END\n")
-            << false;
+            << " loaded, modules missing: NO-SUCH-IF-MIB" << "KESTRIX-IMPORTS-MIB::kestrixImports";
     }
 
-    // A MIB that does not load is named in the debug log; one that loads is not.
+    // Every load names its outcome in the debug log.
     void mibLoading()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, text);
-        QFETCH(bool, loads);
+        QFETCH(QString, outcome);
+        QFETCH(QString, name);
         if (!text.isEmpty())
             writeMib(file, text);
         const QString path = QStringLiteral("mibs/") + file;
-        QCOMPARE(snmplib::readMib(path), loads);
-        QCOMPARE(debugLines().contains(QStringLiteral("readMib ") + path + QStringLiteral(" not loaded")), !loads);
+        const QByteArray terminal = standardError(work.filePath(QStringLiteral("stderr.txt")), [&] {
+            QCOMPARE(snmplib::readMib(path), !outcome.startsWith(QLatin1String(" not")));
+        });
+        if (outcome.startsWith(QLatin1String(" loaded")))
+            QVERIFY2(terminal.isEmpty(), terminal.constData());
+        const QStringList lines = debugLines().filter(QStringLiteral("readMib ") + path);
+        QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("readMib ") + path + outcome);
+        OidVector parsed;
+        if (!name.isEmpty())
+            QVERIFY(snmplib::parseOid(name, &parsed));
     }
 
     // With the trap listener and a request's session open, no socket survives an exec.

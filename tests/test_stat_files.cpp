@@ -2,6 +2,7 @@
 // librrd's own info, last-update and fetch calls.
 #include "app/globals.h"
 #include "stats/stat_files.h"
+#include "support/config_bytes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -241,6 +242,23 @@ private slots:
         for (QList<double>& values : series)
             values = {1.0, 2.0};
         fetchStatSeries(QStringLiteral("stat/none-300-1.rrd"), QStringLiteral("-1h"), series);
+        for (const QList<double>& values : series)
+            QVERIFY(values.isEmpty());
+    }
+
+    // A FIFO in a statistics file's place is neither written nor read.
+    void onlyRegularFiles()
+    {
+        const MonRow row = sampleRow(QStringLiteral("10.0.0.9"), 2);
+        const QString fileName = statFileName(row.device, 300, row.ifIndex);
+        QList<double> series[statSourceCount];
+        for (QList<double>& values : series)
+            values = {1.0};
+        QVERIFY(!configbytes::fifoOpenedDuring(fileName, [&] {
+            writeStatSample(row, 300);
+            fetchStatSeries(fileName, QStringLiteral("-1h"), series);
+            QVERIFY(QFileInfo(fileName).isFile() == false && QFileInfo::exists(fileName));
+        }));
         for (const QList<double>& values : series)
             QVERIFY(values.isEmpty());
     }

@@ -158,8 +158,9 @@ private slots:
             Qt::DirectConnection);
         start();
         QTRY_VERIFY_WITH_TIMEOUT(polledPorts().size() >= 5, 20000);
-        disconnect(hook);
+        // Only once the thread has stopped: it may be inside the hook.
         QVERIFY(stop());
+        disconnect(hook);
         QCOMPARE(polledPorts().mid(0, 5), (QList<int>{1, 2, 4, 3, 4}));
     }
 

@@ -7,6 +7,7 @@
 #include "support/trap_serving.h"
 #include "trap/trap_input.h"
 #include "trap/trap_listener.h"
+#include "trap/wait_budget.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -290,6 +291,26 @@ private slots:
         QVERIFY(server->wait(90000));
         QCOMPARE(trapserving::queuedTraps(), count);
         QCOMPARE(trapserving::eventLines().size(), count);
+    }
+
+    // The budget of strangers' name GETs: spent, refilled with time up to its size, and
+    // given back for what a request did not wait.
+    void waitBudget()
+    {
+        WaitBudget budget(1000, 200);
+        QVERIFY(budget.take(0, 500));
+        QVERIFY(budget.take(0, 500));
+        QVERIFY(!budget.take(0, 500));
+        QVERIFY(!budget.take(2000, 500));  // 400 back
+        QVERIFY(budget.take(2500, 500));   // 100 more
+        budget.giveBack(480);
+        QVERIFY(budget.take(2500, 480));
+        QVERIFY(!budget.take(2000, 1));    // a clock that went back gives nothing
+        QVERIFY(budget.take(100000, 1000));
+        QVERIFY(!budget.take(100000, 1));
+        budget.giveBack(5000);
+        QVERIFY(budget.take(100000, 1000));
+        QVERIFY(!budget.take(100000, 1));
     }
 
     // Notifications handed over directly: what a malformed one keeps.

@@ -12,9 +12,13 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QNetworkDatagram>
+#include <QThread>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,17 @@ QList<QStringList> trapLines()
     for (const QString& line : trapserving::eventLines())
         if (line.startsWith(switchAddress + QLatin1Char(',') + QStringLiteral("iso.3.6.1.6.3.1.1.5.3,")))
             lines << line.split(QLatin1Char(','));
+    return lines;
+}
+
+// The trap lines of the senders other than the switch.
+QStringList strangerLines()
+{
+    QStringList lines;
+    for (const QString& line : trapserving::eventLines())
+        if (line.section(QLatin1Char(','), 0, 0) != switchAddress
+            && line.section(QLatin1Char(','), 1, 1) == QStringLiteral("iso.3.6.1.6.3.1.1.5.3"))
+            lines << line;
     return lines;
 }
 
@@ -215,6 +230,52 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 22, 3000);
         QCOMPARE(trapLines()[20][3], QString());
         QCOMPARE(trapLines()[21][3], QString());
+    }
+
+    // Twenty traps that claim twenty addresses where something takes the name GETs and never
+    // answers: the traps are logged without their names soon, and polling goes on.
+    void silentSendersDoNotStall()
+    {
+        const int senders = 20;
+        std::vector<std::unique_ptr<QUdpSocket>> silent;
+        int getsReceived = 0;
+        for (int i = 0; i < senders; ++i) {
+            silent.push_back(std::make_unique<QUdpSocket>());
+            QUdpSocket* socket = silent.back().get();
+            QVERIFY2(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + i)), 161),
+                     qPrintable(socket->errorString()));
+            connect(socket, &QUdpSocket::readyRead, socket, [socket, &getsReceived] {
+                while (socket->hasPendingDatagrams()) {
+                    socket->receiveDatagram();
+                    ++getsReceived;
+                }
+            });
+        }
+        setRows(1);
+        pollperiod = 2;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!learntName(0).isEmpty(), 20000);
+        sim->clearRequests();
+
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::unique_ptr<QThread>> sending;
+        for (int i = 0; i < senders; ++i) {
+            QStringList trap = linkDown(1);
+            trap[3] = QStringLiteral("--clientaddr=127.0.0.%1").arg(10 + i);
+            sending.emplace_back(QThread::create([trap] { SimSwitch::sendTrap(trap); }));
+            sending.back()->start();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(strangerLines().size(), senders, 10000);
+        const qint64 logged = clock.elapsed();
+        for (const std::unique_ptr<QThread>& thread : sending)
+            QVERIFY(thread->wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!sim->requests().filter(QStringLiteral("get 1.3.6.1.2.1.31.1.1.1.1.1")).isEmpty(),
+                                 qMax<int>(1, 10000 - int(clock.elapsed())));
+        qInfo("%d traps logged in %lld ms, the port polled again after %lld ms; %d name GETs", senders, logged,
+              clock.elapsed(), getsReceived);
+        QVERIFY(logged < 10000);
+        QVERIFY(getsReceived > 0);  // the name is still asked for, until the budget is spent
     }
 };
 

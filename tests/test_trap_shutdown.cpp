@@ -39,9 +39,9 @@ class TestTrapShutdown : public QObject {
     QTemporaryDir snmpDir;
     std::unique_ptr<SimSwitch> sim;
 
-    mwTrap* open(int trapPort, const QStringList& filters)
+    mwTrap* open(int trapPort, const QStringList& filters, int pollPeriod = 300)
     {
-        appfolder::writeSettings(trapPort, {"community_read=public", "pollperiod=300"});
+        appfolder::writeSettings(trapPort, {"community_read=public", "pollperiod=" + QString::number(pollPeriod)});
         appfolder::writeFile(QStringLiteral("controlports.txt"),
                              {"127.0.0.2,1,S-1", "127.0.0.2,2,S-2", "127.0.0.2,3,S-3", "127.0.0.2,4,S-4"});
         appfolder::writeFile(QStringLiteral("filters.txt"), filters);
@@ -76,16 +76,29 @@ private slots:
         QVERIFY2(again.bind(QHostAddress::AnyIPv4, 11167), qPrintable(again.errorString()));
     }
 
+    void closeDuringABurst_data()
+    {
+        QTest::addColumn<bool>("idle");
+        QTest::newRow("while the first passes run") << false;
+        // Each trap of a monitored port then asks for a re-poll of its row.
+        QTest::newRow("while the thread waits between passes") << true;
+    }
+
     void closeDuringABurst()
     {
-        mwTrap* window = open(11168, {});
+        QFETCH(bool, idle);
+        const int port = idle ? 11169 : 11168;
+        mwTrap* window = open(port, {}, 60);
+        if (idle)
+            QTRY_VERIFY_WITH_TIMEOUT(monIdle, 30000);
+        const int before = queuedTraps();
         std::atomic<bool> stop{false};
-        std::unique_ptr<QThread> sender(QThread::create([&stop] {
+        std::unique_ptr<QThread> sender(QThread::create([&stop, port] {
             for (int number = 0; !stop; ++number)
-                SimSwitch::sendTrap(linkDown(11168, number % 4 + 1));
+                SimSwitch::sendTrap(linkDown(port, number % 4 + 1));
         }));
         sender->start();
-        QTRY_VERIFY_WITH_TIMEOUT(queuedTraps() >= 20, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(queuedTraps() >= before + 20, 20000);
         QElapsedTimer closing;
         closing.start();
         delete window;

@@ -6,8 +6,10 @@
 #include "poll/port_details.h"
 #include "poll/thread_mon.h"
 #include "snmp/snmp_requests.h"
+#include "trap/wait_budget.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutexLocker>
 
@@ -37,12 +39,19 @@ constexpr int failedNameRetryMs = 60000;
 // Senders whose last name GET timed out, until they may be asked again; under dataLock.
 QHash<QString, QDeadlineTimer> nameGetFailed;
 
+// A sender that is no monitored switch may be an address that never answers (a trap's source
+// is whatever its datagram says): its name GET gets one short try, and such GETs together
+// wait at most a fifth of the time. Past that budget a trap is shown without the name.
+const snmplib::Patience strangerPatience{500, 0};
+WaitBudget strangerNameGets(1000, 200);
+
 // The interface name of a sender's port: from the cache, from the name the port poll learnt
 // for a monitored port, or from the sender itself. No GET while the sender's last one timed
-// out recently, nor when the program is closing.
+// out recently, nor when the program is closing, nor past the budget of strangers' GETs.
 QString interfaceName(const QString& sender, int ifIndex, const QString& community)
 {
     QString namePortOid;
+    bool monitored = false;
     {
         QMutexLocker locker(&dataLock);
         for (const IfNameEntry* cached : qAsConst(ifNameCache)) {
@@ -50,7 +59,10 @@ QString interfaceName(const QString& sender, int ifIndex, const QString& communi
                 return cached->ifName;
         }
         for (const MonRow* row : qAsConst(monRows)) {
-            if (row->device == sender && row->ifIndex == ifIndex && !row->ifName.isEmpty())
+            if (row->device != sender)
+                continue;
+            monitored = true;
+            if (row->ifIndex == ifIndex && !row->ifName.isEmpty())
                 return row->ifName;
         }
         const auto failed = nameGetFailed.constFind(sender);
@@ -60,9 +72,16 @@ QString interfaceName(const QString& sender, int ifIndex, const QString& communi
     }
     if (monStopRequested())
         return QString();
+    const int budgetMs = strangerPatience.timeoutMs;
+    if (!monitored && !strangerNameGets.take(QDeadlineTimer::current().deadline(), budgetMs))
+        return QString();
+    QElapsedTimer took;
+    took.start();
     snmplib::Status status;
     const QString name = getValueOID(namePortOid + QLatin1Char('.') + QString::number(ifIndex), sender, community,
-                                     false, &status);
+                                     false, &status, monitored ? snmplib::Patience() : strangerPatience);
+    if (!monitored)
+        strangerNameGets.giveBack(budgetMs - int(took.elapsed()));
     QMutexLocker locker(&dataLock);
     if (status == snmplib::Status::Timeout)
         nameGetFailed.insert(sender, QDeadlineTimer(failedNameRetryMs));

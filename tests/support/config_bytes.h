@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace configbytes {
@@ -108,6 +110,33 @@ inline void makeBadFile(const QString& name, BadFile kind, const QByteArray& con
         break;
     }
     }
+}
+
+// Makes a FIFO at `name` and runs `work`; true when something opened the FIFO for reading
+// meanwhile. Such a reader is let in and gets the end of the file at once, so nothing hangs.
+inline bool fifoOpenedDuring(const QString& name, const std::function<void()>& work)
+{
+    const QByteArray path = QFile::encodeName(name);
+    QFile::remove(name);
+    if (mkfifo(path.constData(), 0600) != 0)
+        qFatal("mkfifo %s failed", path.constData());
+    std::atomic<bool> done{false};
+    std::atomic<bool> opened{false};
+    std::thread watcher([&] {
+        while (!done) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    work();
+    done = true;
+    watcher.join();
+    QFile::remove(name);
+    return opened;
 }
 
 // Removes what makeBadFile put there.
