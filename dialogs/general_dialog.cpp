@@ -11,17 +11,6 @@
 
 namespace {
 
-// The label of the first community that holds "=", or "" when neither does.
-QString communityWithSeparator(const QString& read, const QString& write)
-{
-    const QStringList separator{QStringLiteral("=")};
-    if (!heldSeparator(read, separator).isEmpty())
-        return DGeneral::tr("Community read");
-    if (!heldSeparator(write, separator).isEmpty())
-        return DGeneral::tr("Community write");
-    return QString();
-}
-
 QString onOff(bool on)
 {
     return on ? QStringLiteral("true") : QStringLiteral("false");
@@ -48,15 +37,11 @@ DGeneral::DGeneral(QWidget* parent) : QDialog(parent), ui(new Ui::DGeneral)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    // The reader of "setting.txt" drops a line with a second "=", so a community holding
-    // one would be lost at the next start: "Save" is refused and the typed values stay.
+    // A community the reader would not take back is refused, and the typed values stay.
     acceptWhen(this, ui->buttonBox, [this]() {
-        const QString field = communityWithSeparator(ui->lecomread->text(),
-                                                     ui->lecomwrite->text());
-        if (!field.isEmpty())
-            refuseValue(this, field,
-                        tr("\"setting.txt\" cannot keep a value that holds \"=\""));
-        return field.isEmpty();
+        return keyValuesKept(this, QStringLiteral("setting.txt"),
+                             {{tr("Community read"), ui->lecomread->text()},
+                              {tr("Community write"), ui->lecomwrite->text()}});
     });
 }
 

@@ -15,8 +15,10 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -84,6 +86,7 @@ class BoxCatcher : public QObject {
 public:
     BoxCatcher() { qApp->installEventFilter(this); }
     QString text;
+    QString okText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -91,6 +94,8 @@ protected:
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (box && event->type() == QEvent::Show && text.isNull()) {
             text = box->text();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                okText = ok->text();
             qApp->removeEventFilter(this);
             QTimer::singleShot(0, box, [box]() { box->done(0); });
         }
@@ -292,7 +297,10 @@ private slots:
     void rejectingChangesNothing();
     void failedSaveWarnsAndKeepsTheFile_data();
     void failedSaveWarnsAndKeepsTheFile();
+    void textRefusals_data();
+    void textRefusals();
     void russianTexts();
+    void russianLabelsFit();
 };
 
 void TestSettingsDialogs::generalSaves_data()
@@ -642,6 +650,71 @@ void TestSettingsDialogs::failedSaveWarnsAndKeepsTheFile()
     QVERIFY2(allMemory().contains(under.storedLine), qPrintable(allMemory().join(' ')));
 }
 
+void TestSettingsDialogs::textRefusals_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+
+    const QString lineBreak =
+        QStringLiteral("%1: a line break would end its line in \"%2\". Nothing was saved.");
+    QTest::newRow("community with a line feed")
+        << 0 << "lecomread" << "ab\ncd" << lineBreak.arg("Community read", "setting.txt");
+    QTest::newRow("community with a carriage return")
+        << 0 << "lecomwrite" << "rw\r" << lineBreak.arg("Community write", "setting.txt");
+    QTest::newRow("community Windows-1251 cannot hold")
+        << 0 << "lecomwrite" << "пароль日"
+        << "Community write: \"setting.txt\" cannot keep the character \"日\". Nothing was saved.";
+    QTest::newRow("OID with =")
+        << 2 << "leBandwidth" << "1.3=6"
+        << "Bandwidth: \"oid.txt\" cannot keep a value that holds \"=\". Nothing was saved.";
+    QTest::newRow("OID with a line feed")
+        << 2 << "leStatusTable" << "1.3.6\n1" << lineBreak.arg("Status Table", "oid.txt");
+    QTest::newRow("value of the second clearing with =")
+        << 2 << "leValueFDB2" << "="
+        << "Clear FBD 2, Value: \"oid.txt\" cannot keep a value that holds \"=\". Nothing was saved.";
+    QTest::newRow("type of the first clearing Windows-1251 cannot hold")
+        << 2 << "leTypeFDB1" << "ü"
+        << "Clear FBD 1, Type: \"oid.txt\" cannot keep the character \"ü\". Nothing was saved.";
+}
+
+// A value that would break its line or be lost is refused by name; the dialog stays open
+// as typed, and neither memory nor the file changes.
+void TestSettingsDialogs::textRefusals()
+{
+    QFETCH(int, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    const DialogUnderTest& under = dialogs[dialog];
+
+    loadSample();
+    const QByteArray before = fileBytes(under.file);
+    const QStringList memory = allMemory();
+    std::shared_ptr<BoxCatcher> box;
+    bool stillOpen = false;
+    QString shown;
+    show(window, under.slot, [&](QDialog* d) {
+        auto* edit = d->findChild<QLineEdit*>(field);
+        QApplication::clipboard()->setText(pasted);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        box = closeNextBox();
+        press(d, QDialogButtonBox::Ok);
+        stillOpen = d->isVisible();
+        shown = edit->text();
+        press(d, QDialogButtonBox::Cancel);
+    });
+
+    QCOMPARE(box->text, message);
+    QVERIFY(stillOpen);
+    QCOMPARE(shown, pasted);
+    QCOMPARE(fileBytes(under.file), before);
+    QCOMPARE(allMemory(), memory);
+}
+
 // With the catalogue: titles, labels, buttons and the refusal read in Russian.
 void TestSettingsDialogs::russianTexts()
 {
@@ -684,6 +757,44 @@ void TestSettingsDialogs::russianTexts()
     QCOMPARE(buttons, (QStringList{"Сохранить", "Отмена"}));
     QVERIFY2(message->text.startsWith("Community для записи:"), qPrintable(message->text));
     QVERIFY2(message->text.contains("не может сохранить значение"), qPrintable(message->text));
+    // The box's own button, in Cyrillic letters; under GNOME Qt asks for it with a mnemonic.
+    QCOMPARE(message->okText, QStringLiteral("\u041E\u041A"));
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/Kestrix.qm")));
+    QCOMPARE(catalogue.translate("QGnomeTheme", "&OK"), QStringLiteral("&\u041E\u041A"));
+}
+
+// The labels of the clearing rows show their whole texts, which the form's minimum width
+// would let the layout clip ("Значение" always); they never get less than the form's
+// minimum size.
+void TestSettingsDialogs::russianLabelsFit()
+{
+    const auto check = [](const doid& dialog) {
+        for (const QLabel* label : {dialog.ui->lTypeFDB1, dialog.ui->lValueFDB1,
+                                    dialog.ui->lTypeFDB2, dialog.ui->lValueFDB2}) {
+            QVERIFY(label->minimumWidth() >= 30);
+            QCOMPARE(label->minimumHeight(), 20);
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(label->text())
+                                    .arg(label->width())
+                                    .arg(label->sizeHint().width())));
+        }
+    };
+    {
+        doid english;
+        english.show();
+        check(english);
+    }
+    QTranslator translator;
+    qputenv("LANG", "ru_RU.UTF-8");
+    installTranslation(&translator);
+    doid russian;
+    QCoreApplication::removeTranslator(&translator);
+    qputenv("LANG", "C.UTF-8");
+    russian.show();
+    QCOMPARE(russian.ui->lValueFDB1->text(), QStringLiteral("Значение"));
+    check(russian);
 }
 
 QTEST_MAIN(TestSettingsDialogs)
