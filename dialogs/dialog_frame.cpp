@@ -168,6 +168,21 @@ bool keyValuesKept(QWidget* parent, const QString& fileName, const QList<Labelle
     return true;
 }
 
+bool entriesKept(QDialog* dialog, QListWidget* list, const QString& fileName)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        const QString reason = unkeptReason(list->item(row)->text(), fileName);
+        if (reason.isEmpty())
+            continue;
+        list->setCurrentRow(row);
+        refuseValue(dialog,
+                    QCoreApplication::translate("mwTrap", "Row %1 of the loaded list").arg(row + 1),
+                    reason);
+        return false;
+    }
+    return true;
+}
+
 void appendCurrentEntry(const QListWidget* found, QListWidget* chosen)
 {
     if (const QListWidgetItem* item = found->currentItem())

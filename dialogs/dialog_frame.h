@@ -59,5 +59,9 @@ bool keyValuesKept(QWidget* parent, const QString& fileName, const QList<Labelle
 // (nothing without one); the current entry of `chosen` is removed (nothing without one).
 void appendCurrentEntry(const QListWidget* found, QListWidget* chosen);
 void removeCurrentEntry(QListWidget* chosen);
+// Refuses the first entry of a loaded list that a line of `fileName` cannot keep (a file
+// name may hold a line break or a character outside the code page), naming its row and
+// making it current; true when there is none.
+bool entriesKept(QDialog* dialog, QListWidget* list, const QString& fileName);
 // The texts of a list's entries, top to bottom, empty ones left out.
 QStringList entryTexts(const QListWidget* list);

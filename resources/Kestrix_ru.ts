@@ -376,6 +376,10 @@
         <translation>&quot;%1&quot; не может сохранить значение, содержащее &quot;=&quot;</translation>
     </message>
     <message>
+        <source>Row %1 of the loaded list</source>
+        <translation>Строка %1 загружаемого списка</translation>
+    </message>
+    <message>
         <source>it is empty while the other cells of its row are filled</source>
         <translation>она пуста, а другие ячейки её строки заполнены</translation>
     </message>

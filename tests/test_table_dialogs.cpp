@@ -507,6 +507,7 @@ private slots:
              "перевод строки оборвал бы её строку в файле \"%1\""},
             {"mwTrap", "\"%1\" cannot keep the character \"%2\"",
              "файл \"%1\" не может сохранить символ \"%2\""},
+            {"mwTrap", "Row %1 of the loaded list", "Строка %1 загружаемого списка"},
             {"mwTrap", "it is empty while the other cells of its row are filled",
              "она пуста, а другие ячейки её строки заполнены"},
         };
