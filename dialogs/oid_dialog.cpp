@@ -65,14 +65,20 @@ doid::doid(QWidget* parent) : QDialog(parent), ui(new Ui::doid)
     for (QLabel* label : {ui->lTypeFDB1, ui->lValueFDB1, ui->lTypeFDB2, ui->lValueFDB2})
         if (label->width() < label->sizeHint().width())
             label->setMinimumWidth(label->sizeHint().width());
-    // A value the reader would not take back is refused, and the typed values stay.
+    // A value the reader would not take back is refused, and a file that cannot be written
+    // is warned of; either way the typed values stay and memory is not touched.
     acceptWhen(this, ui->bboid, [this]() {
         const QVector<QLineEdit*> fields = oidFields(ui);
         const QStringList names = oidFieldNames(ui);
+        const QVector<OidSetting> settings = oidSettings();
         QList<LabelledValue> values;
-        for (int i = 0; i < fields.size(); ++i)
+        QStringList lines;
+        for (int i = 0; i < fields.size(); ++i) {
             values.append({names[i], fields[i]->text()});
-        return keyValuesKept(this, QStringLiteral("oid.txt"), values);
+            lines << QLatin1String(settings[i].key) + QLatin1Char('=') + fields[i]->text();
+        }
+        return keyValuesKept(this, QStringLiteral("oid.txt"), values)
+               && saveConfigFile(this, QStringLiteral("oid.txt"), lines);
     });
 }
 
@@ -104,18 +110,13 @@ void mwTrap::ssoid()
     relabelButtons(dOid->ui->bboid);
     fillOidDialog();
 
+    // Accepted only once "oid.txt" is written, so memory agrees with the file.
     if (dOid->exec() == QDialog::Accepted) {
         const QVector<QLineEdit*> fields = oidFields(dOid->ui);
         const QVector<OidSetting> settings = oidSettings();
-        QStringList lines;
-        {
-            QMutexLocker locker(&dataLock);
-            for (int i = 0; i < fields.size(); ++i) {
-                *settings[i].variable = fields[i]->text();
-                lines << QLatin1String(settings[i].key) + QLatin1Char('=') + fields[i]->text();
-            }
-        }
-        saveConfigFile(dOid, QStringLiteral("oid.txt"), lines);
+        QMutexLocker locker(&dataLock);
+        for (int i = 0; i < fields.size(); ++i)
+            *settings[i].variable = fields[i]->text();
     }
     debugLog(QStringLiteral("end ssoid"));
 }

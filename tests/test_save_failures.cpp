@@ -120,15 +120,18 @@ const QMap<QString, Kind>& kinds()
     return all;
 }
 
-QStringList tableTexts(QDialog* dialog)
+// What a dialog shows: its table's cells, then the texts of its line edits and spin boxes.
+QStringList shownTexts(QDialog* dialog)
 {
-    QStringList rows;
+    QStringList texts;
     if (auto* table = dialog->findChild<QTableWidget*>()) {
         for (int row = 0; row < table->rowCount(); ++row)
             for (int column = 0; column < table->columnCount(); ++column)
-                rows << (table->item(row, column) ? table->item(row, column)->text() : QString());
+                texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
     }
-    return rows;
+    for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+        texts << edit->text();
+    return texts;
 }
 
 bool chattr(const QString& flag, const QString& path)
@@ -187,10 +190,10 @@ class TestSaveFailures : public QObject {
         return showDialog(window, kind.slot, [&](QDialog* dialog) {
             if (changed)
                 kind.change(dialog);
-            const QStringList typed = tableTexts(dialog);
+            const QStringList typed = shownTexts(dialog);
             click(saveButton(dialog));
             if (dialog->isVisible()) {
-                *stayedOpen = tableTexts(dialog) == typed;
+                *stayedOpen = shownTexts(dialog) == typed;
                 click(cancelButton(dialog));
             }
         });
@@ -239,7 +242,8 @@ private slots:
     void fullDiskKeepsTheFile_data() { addKinds(); }
 
     // Nothing can be written: the file keeps its bytes, one warning names it, no temporary
-    // file is left, and a table dialog stays open as changed while memory is as before.
+    // file is left, and a settings or table dialog stays open as changed while memory is as
+    // before.
     void fullDiskKeepsTheFile()
     {
         QFETCH(QString, kind);
@@ -247,7 +251,7 @@ private slots:
         const QByteArray old = fileBytes(under.file);
         QStringList shownBefore;
         showDialog(window, under.slot, [&](QDialog* dialog) {
-            shownBefore = tableTexts(dialog);
+            shownBefore = shownTexts(dialog);
             click(cancelButton(dialog));
         });
         fillDisk(disk);
@@ -259,11 +263,11 @@ private slots:
         QCOMPARE(fileBytes(under.file), old);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
                  sorted({QStringLiteral("filler"), QStringLiteral("plan.bmp"), under.file}));
-        QCOMPARE(stayedOpen, under.family == Family::Table);
-        if (under.family == Family::Table) {
+        QCOMPARE(stayedOpen, under.family != Family::List);
+        if (under.family != Family::List) {
             QStringList shownAfter;
             showDialog(window, under.slot, [&](QDialog* dialog) {
-                shownAfter = tableTexts(dialog);
+                shownAfter = shownTexts(dialog);
                 click(cancelButton(dialog));
             });
             QCOMPARE(shownAfter, shownBefore);
@@ -323,6 +327,8 @@ private slots:
         const QStringList boxes = showDialog(window, &mwTrap::ssgen, [](QDialog* dialog) {
             dialog->findChild<QLineEdit*>("lecomread")->setText(QString(6000, QLatin1Char('c')));
             click(saveButton(dialog));
+            if (dialog->isVisible())
+                click(cancelButton(dialog));
         });
         checkSaveWarning(boxes, true, QStringLiteral("setting.txt"));
         QCOMPARE(fileBytes("setting.txt"), old);

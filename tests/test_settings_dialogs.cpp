@@ -1,6 +1,6 @@
 // The general, alert-limit and OID dialogs, driven as a user would: fill from memory,
 // "Save" rewrites the file byte for byte, Cancel/Escape/close change nothing, a community
-// holding "=" is refused, a failed save warns and keeps the old file.
+// holding "=" is refused, a failed save warns and keeps the old file, memory and dialog.
 #include "app/translation.h"
 #include "config/settings_files.h"
 #include "dialogs/alerts_dialog.h"
@@ -249,13 +249,12 @@ struct DialogUnderTest {
     QString file;
     QString field;
     QString typed;
-    QString storedLine;  // the memory line once the typed value is stored
 };
 
 const DialogUnderTest dialogs[] = {
-    {&mwTrap::ssgen, "setting.txt", "lecomread", "typed", "community_read=typed"},
-    {&mwTrap::ssale, "alerts.txt", "sbloadyellow", "33", "limit_pu_yellow=33"},
-    {&mwTrap::ssoid, "oid.txt", "leBandwidth", "9.9.9", "oidSpeed=9.9.9"},
+    {&mwTrap::ssgen, "setting.txt", "lecomread", "typed"},
+    {&mwTrap::ssale, "alerts.txt", "sbloadyellow", "33"},
+    {&mwTrap::ssoid, "oid.txt", "leBandwidth", "9.9.9"},
 };
 
 enum class Ending { CancelButton, EscapeKey, CloseButton };
@@ -626,7 +625,7 @@ void TestSettingsDialogs::failedSaveWarnsAndKeepsTheFile_data()
 }
 
 // An immutable file cannot be replaced even by root: the save fails as it would on a
-// read-only file. Memory keeps what was stored before the file was opened.
+// read-only file. The dialog stays open as typed, and memory agrees with the old file.
 void TestSettingsDialogs::failedSaveWarnsAndKeepsTheFile()
 {
     QFETCH(int, dialog);
@@ -634,20 +633,30 @@ void TestSettingsDialogs::failedSaveWarnsAndKeepsTheFile()
 
     loadSample();
     const QByteArray before = fileBytes(under.file);
+    const QStringList memory = allMemory();
     if (QProcess::execute("chattr", {"+i", under.file}) != 0)
         QSKIP("chattr +i does not work on this file system");
     std::shared_ptr<BoxCatcher> message;
+    bool stillOpen = false;
+    QString shown;
     show(window, under.slot, [&](QDialog* d) {
-        typeText(d->findChild<QWidget*>(under.field), under.typed);
+        QWidget* field = d->findChild<QWidget*>(under.field);
+        typeText(field, under.typed);
         message = closeNextBox();
         press(d, QDialogButtonBox::Ok);
+        stillOpen = d->isVisible();
+        shown = shownText(field);
+        if (stillOpen)
+            press(d, QDialogButtonBox::Cancel);
     });
     QProcess::execute("chattr", {"-i", under.file});
 
     QVERIFY2(message->text.contains('"' + under.file + '"'), qPrintable(message->text));
     QCOMPARE(fileBytes(under.file), before);
     QCOMPARE(QDir().entryList({under.file + ".*"}, QDir::Files | QDir::Hidden), QStringList{});
-    QVERIFY2(allMemory().contains(under.storedLine), qPrintable(allMemory().join(' ')));
+    QVERIFY(stillOpen);
+    QCOMPARE(shown, under.typed);
+    QCOMPARE(allMemory(), memory);
 }
 
 void TestSettingsDialogs::textRefusals_data()
