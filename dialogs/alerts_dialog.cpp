@@ -9,36 +9,43 @@
 
 #include <QMutexLocker>
 
+namespace {
+
+// The nine lines of "alerts.txt" for the values in the form.
+QStringList alertLines(const Ui::dalerts* form)
+{
+    // The shortest general form with up to six significant digits: 0.02, 0.1, 0.
+    const auto real = [](double value) { return QString::number(value, 'g', 6); };
+    return {QStringLiteral("limit_pu_yellow=") + QString::number(form->sbloadyellow->value()),
+            QStringLiteral("limit_pu_red=") + QString::number(form->sbloadred->value()),
+            QStringLiteral("limit_pe_yellow=") + real(form->dsberroryellow->value()),
+            QStringLiteral("limit_pe_red=") + real(form->dsberrorred->value()),
+            QStringLiteral("limit_bcpc_yellow=")
+                + QString::number(form->sbbroadpacketsyellow->value()),
+            QStringLiteral("limit_bcpc_red=") + QString::number(form->sbbroadpacketsred->value()),
+            QStringLiteral("limit_pubc=") + QString::number(form->sbloading->value()),
+            QStringLiteral("limit_bcperc_yellow=")
+                + QString::number(form->sbbroadpercentyellow->value()),
+            QStringLiteral("limit_bcperc_red=")
+                + QString::number(form->sbbroadpercentred->value())};
+}
+
+}  // namespace
+
 dalerts::dalerts(QWidget* parent) : QDialog(parent), ui(new Ui::dalerts)
 {
     ui->setupUi(this);
     setDialogFlags(this);
+    // A file that cannot be written is warned of; the typed values stay, memory untouched.
+    acceptWhen(this, ui->buttonBox, [this]() {
+        return saveConfigFile(this, QStringLiteral("alerts.txt"), alertLines(ui));
+    });
 }
 
 dalerts::~dalerts()
 {
     delete ui;
 }
-
-namespace {
-
-// The nine lines of "alerts.txt" for the limits in memory; call with dataLock held.
-QStringList alertLines()
-{
-    // The shortest general form with up to six significant digits: 0.02, 0.1, 0.
-    const auto real = [](double value) { return QString::number(value, 'g', 6); };
-    return {QStringLiteral("limit_pu_yellow=") + QString::number(limit_pu_yellow),
-            QStringLiteral("limit_pu_red=") + QString::number(limit_pu_red),
-            QStringLiteral("limit_pe_yellow=") + real(limit_pe_yellow),
-            QStringLiteral("limit_pe_red=") + real(limit_pe_red),
-            QStringLiteral("limit_bcpc_yellow=") + QString::number(limit_bcpc_yellow),
-            QStringLiteral("limit_bcpc_red=") + QString::number(limit_bcpc_red),
-            QStringLiteral("limit_pubc=") + QString::number(limit_pubc),
-            QStringLiteral("limit_bcperc_yellow=") + QString::number(limit_bcperc_yellow),
-            QStringLiteral("limit_bcperc_red=") + QString::number(limit_bcperc_red)};
-}
-
-}  // namespace
 
 void mwTrap::ssale()
 {
@@ -58,22 +65,18 @@ void mwTrap::ssale()
         form->sbbroadpercentred->setValue(limit_bcperc_red);
     }
 
+    // Accepted only once "alerts.txt" is written, so memory agrees with the file.
     if (dAlerts->exec() == QDialog::Accepted) {
-        QStringList lines;
-        {
-            QMutexLocker locker(&dataLock);
-            limit_pu_yellow = form->sbloadyellow->value();
-            limit_pu_red = form->sbloadred->value();
-            limit_pe_yellow = form->dsberroryellow->value();
-            limit_pe_red = form->dsberrorred->value();
-            limit_bcpc_yellow = form->sbbroadpacketsyellow->value();
-            limit_bcpc_red = form->sbbroadpacketsred->value();
-            limit_pubc = form->sbloading->value();
-            limit_bcperc_yellow = form->sbbroadpercentyellow->value();
-            limit_bcperc_red = form->sbbroadpercentred->value();
-            lines = alertLines();
-        }
-        saveConfigFile(dAlerts, QStringLiteral("alerts.txt"), lines);
+        QMutexLocker locker(&dataLock);
+        limit_pu_yellow = form->sbloadyellow->value();
+        limit_pu_red = form->sbloadred->value();
+        limit_pe_yellow = form->dsberroryellow->value();
+        limit_pe_red = form->dsberrorred->value();
+        limit_bcpc_yellow = form->sbbroadpacketsyellow->value();
+        limit_bcpc_red = form->sbbroadpacketsred->value();
+        limit_pubc = form->sbloading->value();
+        limit_bcperc_yellow = form->sbbroadpercentyellow->value();
+        limit_bcperc_red = form->sbbroadpercentred->value();
     }
     debugLog(QStringLiteral("end ssale"));
 }

@@ -11,8 +11,10 @@
 
 namespace {
 
-// The reader splits a line at blanks; the blanks of a MAC become "-" when it is saved.
-const TableFile arpFile{QStringLiteral("arp.txt"), {{QStringLiteral(" ")}, {}}, true};
+// The reader splits a line at any blank; the spaces of a MAC become "-" when it is saved.
+const QStringList otherBlanks{QStringLiteral("\t"), QStringLiteral("\v"), QStringLiteral("\f")};
+const TableFile arpFile{
+    QStringLiteral("arp.txt"), {QStringList{QStringLiteral(" ")} + otherBlanks, otherBlanks}, true};
 
 }  // namespace
 
@@ -20,7 +22,6 @@ DArpTable::DArpTable(QWidget* parent) : QDialog(parent), ui(new Ui::DArpTable)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    guardSave(this, ui->bbarp, ui->twarp, arpFile);
 }
 
 DArpTable::~DArpTable()
@@ -47,19 +48,20 @@ void mwTrap::ssarp()
         for (const ArpEntry* entry : qAsConst(arpTable))
             rows << QStringList{entry->ip, entry->mac};
     }
-    QList<QStringList> saved;
-    if (runTableDialog(dArpTable, dArpTable->ui->bbarp, dArpTable->ui->twarp, rows, arpFile,
-                       &saved)) {
-        for (QStringList& row : saved)
-            row[1].replace(QLatin1Char(' '), QLatin1Char('-'));
-        // Learnt entries are saved too, and come back as static ones at every refresh.
-        saveRows(
-            dArpTable, arpFile.fileName, saved,
-            [](const QStringList& row) { return row[0] + QLatin1Char(' ') + row[1]; },
-            [](const QStringList& row) {
-                return new ArpEntry{row[0], arpMacText(row[1])};
-            },
-            arpTable);
-    }
+    // Learnt entries are saved too, and come back as static ones at every refresh.
+    runTableDialog(dArpTable, dArpTable->ui->bbarp, dArpTable->ui->twarp, rows, arpFile,
+                   [this](QList<QStringList> saved) {
+                       for (QStringList& row : saved)
+                           row[1].replace(QLatin1Char(' '), QLatin1Char('-'));
+                       return saveRows(
+                           dArpTable, arpFile.fileName, saved,
+                           [](const QStringList& row) {
+                               return row[0] + QLatin1Char(' ') + row[1];
+                           },
+                           [](const QStringList& row) {
+                               return new ArpEntry{row[0], arpMacText(row[1])};
+                           },
+                           arpTable);
+                   });
     debugLog(QStringLiteral("end ssarp"));
 }

@@ -11,7 +11,6 @@ dblackmac::dblackmac(QWidget* parent) : QDialog(parent), ui(new Ui::dblackmac)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    guardSave(this, ui->bbblack, ui->twblack, macListFile(QStringLiteral("macblacklist.txt")));
 }
 
 dblackmac::~dblackmac()

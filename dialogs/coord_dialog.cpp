@@ -8,6 +8,8 @@
 
 #include "ui_coord_dialog.h"
 
+#include <QHeaderView>
+
 namespace {
 
 const QStringList comma{QStringLiteral(",")};
@@ -19,7 +21,11 @@ DCoord::DCoord(QWidget* parent) : QDialog(parent), ui(new Ui::DCoord)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    guardSave(this, ui->bbsock, ui->twsock, socketFile);
+    // A column narrower than its header's text (a longer translation) grows to it.
+    QHeaderView* header = ui->twsock->horizontalHeader();
+    for (int column = 0; column < ui->twsock->columnCount(); ++column)
+        header->resizeSection(column,
+                              qMax(header->sectionSize(column), header->sectionSizeHint(column)));
 }
 
 DCoord::~DCoord()
@@ -47,15 +53,17 @@ void mwTrap::sssoc()
             rows << QStringList{pos->socket, QString::number(pos->map), QString::number(pos->x),
                                 QString::number(pos->y)};
     }
-    QList<QStringList> saved;
-    if (runTableDialog(dCoord, dCoord->ui->bbsock, dCoord->ui->twsock, rows, socketFile, &saved))
-        // The numbers are written as typed and stored as the reader converts them.
-        saveRows(
-            dCoord, socketFile.fileName, saved,
-            [](const QStringList& row) { return row.join(QLatin1Char(',')); },
-            [](const QStringList& row) {
-                return new SocketPos{row[0], row[1].toInt(), row[2].toInt(), row[3].toInt()};
-            },
-            socketPositions);
+    // The numbers are written as typed and stored as the reader converts them.
+    runTableDialog(dCoord, dCoord->ui->bbsock, dCoord->ui->twsock, rows, socketFile,
+                   [this](const QList<QStringList>& saved) {
+                       return saveRows(
+                           dCoord, socketFile.fileName, saved,
+                           [](const QStringList& row) { return row.join(QLatin1Char(',')); },
+                           [](const QStringList& row) {
+                               return new SocketPos{row[0], row[1].toInt(), row[2].toInt(),
+                                                    row[3].toInt()};
+                           },
+                           socketPositions);
+                   });
     debugLog(QStringLiteral("end sssoc"));
 }

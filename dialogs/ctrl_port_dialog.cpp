@@ -19,7 +19,6 @@ DCtrlPort::DCtrlPort(QWidget* parent) : QDialog(parent), ui(new Ui::DCtrlPort)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    guardSave(this, ui->bbport, ui->twport, portFile);
 }
 
 DCtrlPort::~DCtrlPort()
@@ -46,14 +45,13 @@ void mwTrap::sspor()
         for (const MonRow* row : qAsConst(monRows))
             rows << QStringList{row->device, QString::number(row->ifIndex), row->socket};
     }
-    QList<QStringList> saved;
     // The monitor keeps the ports it started with: the file takes effect at the next start.
-    if (runTableDialog(dCtrlPort, dCtrlPort->ui->bbport, dCtrlPort->ui->twport, rows, portFile,
-                       &saved)) {
-        QStringList lines;
-        for (const QStringList& row : qAsConst(saved))
-            lines << row.join(QLatin1Char(','));
-        saveConfigFile(dCtrlPort, portFile.fileName, lines);
-    }
+    runTableDialog(dCtrlPort, dCtrlPort->ui->bbport, dCtrlPort->ui->twport, rows, portFile,
+                   [this](const QList<QStringList>& saved) {
+                       QStringList lines;
+                       for (const QStringList& row : saved)
+                           lines << row.join(QLatin1Char(','));
+                       return saveConfigFile(dCtrlPort, portFile.fileName, lines);
+                   });
     debugLog(QStringLiteral("end sspor"));
 }

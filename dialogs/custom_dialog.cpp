@@ -19,7 +19,6 @@ dcustom::dcustom(QWidget* parent) : QDialog(parent), ui(new Ui::dcustom)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    guardSave(this, ui->bbcmd, ui->twcmd, customFile);
 }
 
 dcustom::~dcustom()
@@ -46,15 +45,16 @@ void mwTrap::sscmd()
         for (const CustomCommand* command : qAsConst(customCommands))
             rows << QStringList{command->name, command->command};
     }
-    QList<QStringList> saved;
     // The next context menu lists the commands in their new order.
-    if (runTableDialog(dCustom, dCustom->ui->bbcmd, dCustom->ui->twcmd, rows, customFile, &saved))
-        saveRows(
-            dCustom, customFile.fileName, saved,
-            [](const QStringList& row) { return row[0] + separator + row[1]; },
-            [](const QStringList& row) {
-                return new CustomCommand{row[0], row[1]};
-            },
-            customCommands);
+    runTableDialog(dCustom, dCustom->ui->bbcmd, dCustom->ui->twcmd, rows, customFile,
+                   [this](const QList<QStringList>& saved) {
+                       return saveRows(
+                           dCustom, customFile.fileName, saved,
+                           [](const QStringList& row) { return row[0] + separator + row[1]; },
+                           [](const QStringList& row) {
+                               return new CustomCommand{row[0], row[1]};
+                           },
+                           customCommands);
+                   });
     debugLog(QStringLiteral("end sscmd"));
 }

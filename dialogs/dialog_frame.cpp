@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,6 +41,36 @@ void acceptWhen(QDialog* dialog, QDialogButtonBox* box, std::function<bool()> ch
     });
 }
 
+namespace {
+
+// Rewrites a file where it lies, for a folder where nothing new may be made beside it. The
+// room it needs beyond its old size is taken first, so a disk too full for it leaves the
+// old bytes whole; the rest only overwrites what the file already holds.
+QString rewriteInPlace(const QString& fileName, const QByteArray& bytes,
+                       QFileDevice::Permissions permissions)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    if (permissions && !file.setPermissions(permissions))
+        return file.errorString();
+    const qint64 oldSize = file.size();
+    if (bytes.size() > oldSize) {
+        const QByteArray tail = bytes.mid(int(oldSize));
+        if (!file.seek(oldSize) || file.write(tail) != tail.size()) {
+            const QString reason = file.errorString();
+            file.resize(oldSize);
+            return reason;
+        }
+    }
+    const QByteArray head = bytes.left(int(oldSize));
+    if (!file.seek(0) || file.write(head) != head.size() || !file.resize(bytes.size()))
+        return file.errorString();
+    return QString();
+}
+
+}  // namespace
+
 QString writeConfigFile(const QString& fileName, const QStringList& lines,
                         QFileDevice::Permissions permissions)
 {
@@ -49,15 +81,22 @@ QString writeConfigFile(const QString& fileName, const QStringList& lines,
         bytes += '\n';
     }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The temporary file could not be made beside it; the file itself may be writable.
+        if (QFileInfo(fileName).isFile())
+            return rewriteInPlace(fileName, bytes, permissions);
         return file.errorString();
+    }
     // Set on the temporary file, so the new file never exists with looser rights.
     if (permissions && !file.setPermissions(permissions)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // The bytes wait in a buffer: a full disk shows only when they are flushed, and
+    // commit() would still put the short file in the old one's place.
+    if (file.write(bytes) != bytes.size() || !file.flush()
+        || file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
@@ -98,6 +137,50 @@ void refuseValue(QWidget* parent, const QString& where, const QString& reason)
     QMessageBox::warning(parent, QCoreApplication::translate("mwTrap", "Warning"),
                          QCoreApplication::translate("mwTrap", "%1: %2. Nothing was saved.")
                              .arg(where, reason));
+}
+
+QString unkeptReason(const QString& text, const QString& fileName)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return QCoreApplication::translate("mwTrap", "a line break would end its line in \"%1\"")
+            .arg(fileName);
+    const QString character = firstUnheldCharacter(text);
+    if (!character.isEmpty())
+        return QCoreApplication::translate("mwTrap", "\"%1\" cannot keep the character \"%2\"")
+            .arg(fileName, character);
+    return QString();
+}
+
+bool keyValuesKept(QWidget* parent, const QString& fileName, const QList<LabelledValue>& values)
+{
+    for (const LabelledValue& value : values) {
+        QString reason = unkeptReason(value.text, fileName);
+        // The reader drops a line with a second "=".
+        if (reason.isEmpty() && value.text.contains(QLatin1Char('=')))
+            reason = QCoreApplication::translate("mwTrap",
+                                                 "\"%1\" cannot keep a value that holds \"=\"")
+                         .arg(fileName);
+        if (!reason.isEmpty()) {
+            refuseValue(parent, value.label, reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool entriesKept(QDialog* dialog, QListWidget* list, const QString& fileName)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        const QString reason = unkeptReason(list->item(row)->text(), fileName);
+        if (reason.isEmpty())
+            continue;
+        list->setCurrentRow(row);
+        refuseValue(dialog,
+                    QCoreApplication::translate("mwTrap", "Row %1 of the loaded list").arg(row + 1),
+                    reason);
+        return false;
+    }
+    return true;
 }
 
 void appendCurrentEntry(const QListWidget* found, QListWidget* chosen)

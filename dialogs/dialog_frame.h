@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFileDevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +25,9 @@ void acceptWhen(QDialog* dialog, QDialogButtonBox* box, std::function<bool()> ch
 
 // Rewrites `fileName` (relative to the working folder) as `lines`, each ended by one line
 // feed, in the files' code page. All or nothing: the old file stays whole when anything
-// fails, and the reason is returned ("" on success). `permissions`, when given, are set
-// on the new file whatever the umask.
+// fails (a full disk too), and the reason is returned ("" on success). In a folder where
+// no new file may be made, an existing file is rewritten where it lies, never cut short
+// by a full disk. `permissions`, when given, are set on the file whatever the umask.
 QString writeConfigFile(const QString& fileName, const QStringList& lines,
                         QFileDevice::Permissions permissions = {});
 // The same, with a warning box naming the file and the reason when it fails.
@@ -39,10 +41,27 @@ QString heldSeparator(const QString& text, const QStringList& separators);
 // Tells the user that a value cannot be saved: `where` names the row and column or the
 // field, `reason` says what its file cannot keep.
 void refuseValue(QWidget* parent, const QString& where, const QString& reason);
+// Why a line of `fileName` cannot keep `text` whatever its separators: a line break would
+// end the line, a character outside the files' code page would be written as "?". "" when
+// it can.
+QString unkeptReason(const QString& text, const QString& fileName);
+
+// A text field with the label that names it in a refusal.
+struct LabelledValue {
+    QString label;
+    QString text;
+};
+// Refuses the first value a line "key=value" of `fileName` cannot keep (above, or an "=");
+// true when there is none.
+bool keyValuesKept(QWidget* parent, const QString& fileName, const QList<LabelledValue>& values);
 
 // The arrows of the list dialogs: the current entry of `found` is appended to `chosen`
 // (nothing without one); the current entry of `chosen` is removed (nothing without one).
 void appendCurrentEntry(const QListWidget* found, QListWidget* chosen);
 void removeCurrentEntry(QListWidget* chosen);
+// Refuses the first entry of a loaded list that a line of `fileName` cannot keep (a file
+// name may hold a line break or a character outside the code page), naming its row and
+// making it current; true when there is none.
+bool entriesKept(QDialog* dialog, QListWidget* list, const QString& fileName);
 // The texts of a list's entries, top to bottom, empty ones left out.
 QStringList entryTexts(const QListWidget* list);

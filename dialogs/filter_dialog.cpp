@@ -26,6 +26,8 @@ QStringList rowTexts(const QTableWidget* table, int row)
     return texts;
 }
 
+const QString filterFile = QStringLiteral("filters.txt");
+
 // The column of the first cell of a row that "filters.txt" cannot keep, with the reason;
 // −1 when the row can be kept. The reader splits a line at every comma and drops a filter
 // whose OID does not parse, so such a row would be lost at the next start.
@@ -33,9 +35,12 @@ int refusedColumn(const QStringList& texts, QString* reason)
 {
     const QString comma = QStringLiteral(",");
     for (int column = 0; column < columnCount; ++column) {
+        *reason = unkeptReason(texts[column], filterFile);
+        if (!reason->isEmpty())
+            return column;
         if (!heldSeparator(texts[column], {comma}).isEmpty()) {
             *reason = dfilter::tr("\"%1\" separates the fields of \"%2\"")
-                          .arg(comma, QStringLiteral("filters.txt"));
+                          .arg(comma, filterFile);
             return column;
         }
     }
@@ -75,8 +80,6 @@ dfilter::dfilter(QWidget* parent) : QDialog(parent), ui(new Ui::dfilter)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    // "Save" closes the dialog only when every row can be kept; else it stays open as typed.
-    acceptWhen(this, ui->bbAll, [this]() { return filterRowsKept(this); });
 }
 
 dfilter::~dfilter()
@@ -139,14 +142,17 @@ void mwTrap::ssflt()
     fillRows(form->twFilter, filters);
     relabelButtons(form->bbAll);
 
-    if (dFilter->exec() == QDialog::Accepted) {
+    // "Save" closes the dialog only when every row can be kept and the file is written;
+    // else it stays open as typed. Every row is then one line and one filter, as the
+    // reader takes it back at the next start.
+    acceptWhen(dFilter, form->bbAll, [this, form]() {
+        if (!filterRowsKept(dFilter))
+            return false;
         QList<QStringList> rows;
         for (int row = 0; row < form->twFilter->rowCount(); ++row)
             rows << rowTexts(form->twFilter, row);
-        // Every row was checked on "Save": each is one line and one filter, as the reader
-        // takes it back at the next start.
-        saveRows(
-            dFilter, QStringLiteral("filters.txt"), rows,
+        return saveRows(
+            dFilter, filterFile, rows,
             [](const QStringList& row) { return row.join(QLatin1Char(',')); },
             [](const QStringList& row) {
                 auto* filter = new TrapFilter{row[0], row[1], row[2], row[3], {}};
@@ -154,6 +160,7 @@ void mwTrap::ssflt()
                 return filter;
             },
             trapFilters);
-    }
+    });
+    dFilter->exec();
     debugLog(QStringLiteral("end ssflt"));
 }

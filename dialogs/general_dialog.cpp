@@ -11,35 +11,24 @@
 
 namespace {
 
-// The label of the first community that holds "=", or "" when neither does.
-QString communityWithSeparator(const QString& read, const QString& write)
-{
-    const QStringList separator{QStringLiteral("=")};
-    if (!heldSeparator(read, separator).isEmpty())
-        return DGeneral::tr("Community read");
-    if (!heldSeparator(write, separator).isEmpty())
-        return DGeneral::tr("Community write");
-    return QString();
-}
-
 QString onOff(bool on)
 {
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// The ten lines of "setting.txt" for the settings in memory; call with dataLock held.
-QStringList settingLines()
+// The ten lines of "setting.txt" for the values in the form.
+QStringList settingLines(const Ui::DGeneral* form)
 {
-    return {QStringLiteral("community_read=") + community_read,
-            QStringLiteral("community_write=") + community_write,
-            QStringLiteral("port_trap=") + port_trap,
+    return {QStringLiteral("community_read=") + form->lecomread->text(),
+            QStringLiteral("community_write=") + form->lecomwrite->text(),
+            QStringLiteral("port_trap=") + QString::number(form->sbport->value()),
             QStringLiteral("version_snmp=SNMP_VERSION_2c"),
-            QStringLiteral("pollperiod=") + QString::number(pollperiod),
-            QStringLiteral("resolving_name=") + onOff(resolving_name),
-            QStringLiteral("check_mac_white_list=") + onOff(check_mac_white_list),
-            QStringLiteral("check_mac_black_list=") + onOff(check_mac_black_list),
-            QStringLiteral("check_mac_show_self=") + onOff(check_mac_show_self),
-            QStringLiteral("check_mac_gray_list=") + onOff(check_mac_gray_list)};
+            QStringLiteral("pollperiod=") + QString::number(form->sbpool->value()),
+            QStringLiteral("resolving_name=") + onOff(form->cbdns->isChecked()),
+            QStringLiteral("check_mac_white_list=") + onOff(form->cbwhitelist->isChecked()),
+            QStringLiteral("check_mac_black_list=") + onOff(form->cbblacklist->isChecked()),
+            QStringLiteral("check_mac_show_self=") + onOff(form->cbshowmac->isChecked()),
+            QStringLiteral("check_mac_gray_list=") + onOff(form->cbgraylist->isChecked())};
 }
 
 }  // namespace
@@ -48,15 +37,15 @@ DGeneral::DGeneral(QWidget* parent) : QDialog(parent), ui(new Ui::DGeneral)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    // The reader of "setting.txt" drops a line with a second "=", so a community holding
-    // one would be lost at the next start: "Save" is refused and the typed values stay.
+    // A community the reader would not take back is refused, and a file that cannot be
+    // written is warned of; either way the typed values stay and memory is not touched.
+    // The communities are secrets: the owner alone reads the file.
     acceptWhen(this, ui->buttonBox, [this]() {
-        const QString field = communityWithSeparator(ui->lecomread->text(),
-                                                     ui->lecomwrite->text());
-        if (!field.isEmpty())
-            refuseValue(this, field,
-                        tr("\"setting.txt\" cannot keep a value that holds \"=\""));
-        return field.isEmpty();
+        return keyValuesKept(this, QStringLiteral("setting.txt"),
+                             {{tr("Community read"), ui->lecomread->text()},
+                              {tr("Community write"), ui->lecomwrite->text()}})
+               && saveConfigFile(this, QStringLiteral("setting.txt"), settingLines(ui),
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     });
 }
 
@@ -90,25 +79,19 @@ void mwTrap::ssgen()
     form->cbversion->setCurrentIndex(3);
     form->cbversion->setEnabled(false);
 
+    // Accepted only once "setting.txt" is written, so memory agrees with the file.
     if (dGeneral->exec() == QDialog::Accepted) {
-        QStringList lines;
-        {
-            QMutexLocker locker(&dataLock);
-            community_read = form->lecomread->text();
-            community_write = form->lecomwrite->text();
-            port_trap = QString::number(form->sbport->value());
-            snmpVersion = 1;
-            pollperiod = form->sbpool->value();
-            resolving_name = form->cbdns->isChecked();
-            check_mac_white_list = form->cbwhitelist->isChecked();
-            check_mac_black_list = form->cbblacklist->isChecked();
-            check_mac_show_self = form->cbshowmac->isChecked();
-            check_mac_gray_list = form->cbgraylist->isChecked();
-            lines = settingLines();
-        }
-        // The communities are secrets: the owner alone reads the file.
-        saveConfigFile(dGeneral, QStringLiteral("setting.txt"), lines,
-                       QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QMutexLocker locker(&dataLock);
+        community_read = form->lecomread->text();
+        community_write = form->lecomwrite->text();
+        port_trap = QString::number(form->sbport->value());
+        snmpVersion = 1;
+        pollperiod = form->sbpool->value();
+        resolving_name = form->cbdns->isChecked();
+        check_mac_white_list = form->cbwhitelist->isChecked();
+        check_mac_black_list = form->cbblacklist->isChecked();
+        check_mac_show_self = form->cbshowmac->isChecked();
+        check_mac_gray_list = form->cbgraylist->isChecked();
     }
     debugLog(QStringLiteral("end ssgen"));
 }

@@ -11,7 +11,6 @@ dnshowmac::dnshowmac(QWidget* parent) : QDialog(parent), ui(new Ui::dnshowmac)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    guardSave(this, ui->bbnshow, ui->twnshow, macListFile(QStringLiteral("macgraylist.txt")));
 }
 
 dnshowmac::~dnshowmac()

@@ -17,6 +17,8 @@ DLoadMap::DLoadMap(QWidget* parent) : QDialog(parent), ui(new Ui::DLoadMap)
 {
     ui->setupUi(this);
     setDialogFlags(this);
+    acceptWhen(this, ui->bbmap,
+               [this]() { return entriesKept(this, ui->lwloadmap, QStringLiteral("maplist.txt")); });
 }
 
 DLoadMap::~DLoadMap()

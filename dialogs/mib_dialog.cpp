@@ -14,6 +14,8 @@ DMib::DMib(QWidget* parent) : QDialog(parent), ui(new Ui::DMib)
 {
     ui->setupUi(this);
     setDialogFlags(this);
+    acceptWhen(this, ui->bbmib,
+               [this]() { return entriesKept(this, ui->lwloadmib, QStringLiteral("loadmib.txt")); });
 }
 
 DMib::~DMib()

@@ -20,10 +20,10 @@ QStringList trimmedCells(const QTableWidget* table, int row, bool upperCase)
     return cells;
 }
 
-bool noEmptyCell(const QStringList& cells)
+bool allEmpty(const QStringList& cells)
 {
     for (const QString& cell : cells)
-        if (cell.isEmpty())
+        if (!cell.isEmpty())
             return false;
     return true;
 }
@@ -52,29 +52,53 @@ int columnWithSeparator(const QStringList& cells, const TableFile& file, QString
     return -1;
 }
 
-// Refuses the first kept cell that holds a separator of its file, in the texts of the
-// dialog's own class; true when there is none.
+// The first cell of a row that its file cannot keep, with the reason (a separator's in the
+// texts of the dialog's own class); -1 when there is none.
+int refusedColumn(const QStringList& cells, const TableFile& file, const char* context,
+                  QString* reason)
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        if (cells[column].isEmpty()) {
+            *reason = QCoreApplication::translate(
+                "mwTrap", "it is empty while the other cells of its row are filled");
+            return column;
+        }
+    }
+    for (int column = 0; column < cells.size(); ++column) {
+        *reason = unkeptReason(cells[column], file.fileName);
+        if (!reason->isEmpty())
+            return column;
+    }
+    QString separator;
+    const int column = columnWithSeparator(cells, file, &separator);
+    if (column >= 0)
+        *reason = separator.trimmed().isEmpty()
+                      ? QCoreApplication::translate(context,
+                                                    "a blank separates the fields of \"%1\"")
+                            .arg(file.fileName)
+                      : QCoreApplication::translate(context,
+                                                    "\"%1\" separates the fields of \"%2\"")
+                            .arg(separator, file.fileName);
+    return column;
+}
+
+// Refuses the first cell of a kept row, or of a row only partly filled, that its file
+// cannot keep, and selects its row; true when there is none.
 bool rowsKept(QDialog* dialog, QTableWidget* table, const TableFile& file)
 {
     const char* context = dialog->metaObject()->className();
     for (int row = 0; row < table->rowCount(); ++row) {
         const QStringList cells = trimmedCells(table, row, file.upperCase);
-        if (!noEmptyCell(cells))
+        if (allEmpty(cells))
             continue;
-        QString separator;
-        const int column = columnWithSeparator(cells, file, &separator);
+        QString reason;
+        const int column = refusedColumn(cells, file, context, &reason);
         if (column < 0)
             continue;
         table->selectRow(row);
         const QString where = QCoreApplication::translate(context, "Row %1, column \"%2\"")
                                   .arg(row + 1)
                                   .arg(table->horizontalHeaderItem(column)->text());
-        const QString reason =
-            separator == QLatin1String(" ")
-                ? QCoreApplication::translate(context, "a blank separates the fields of \"%1\"")
-                      .arg(file.fileName)
-                : QCoreApplication::translate(context, "\"%1\" separates the fields of \"%2\"")
-                      .arg(separator, file.fileName);
         refuseValue(dialog, where, reason);
         return false;
     }
@@ -113,27 +137,22 @@ QList<QStringList> savedRows(const QTableWidget* table, bool upperCase)
     QList<QStringList> rows;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QStringList cells = trimmedCells(table, row, upperCase);
-        if (noEmptyCell(cells))
+        if (!allEmpty(cells))
             rows << cells;
     }
     return rows;
 }
 
-void guardSave(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table, const TableFile& file)
-{
-    acceptWhen(dialog, box, [dialog, table, file]() { return rowsKept(dialog, table, file); });
-}
-
-bool runTableDialog(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
+void runTableDialog(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
                     const QList<QStringList>& rows, const TableFile& file,
-                    QList<QStringList>* saved)
+                    const std::function<bool(const QList<QStringList>&)>& save)
 {
     fillRows(table, rows);
     relabelButtons(box);
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
-    *saved = savedRows(table, file.upperCase);
-    return true;
+    acceptWhen(dialog, box, [dialog, table, file, save]() {
+        return rowsKept(dialog, table, file) && save(savedRows(table, file.upperCase));
+    });
+    dialog->exec();
 }
 
 TableFile macListFile(const QString& fileName)
@@ -152,16 +171,20 @@ void showMacList(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
         for (const MacListEntry* entry : qAsConst(list))
             rows << QStringList{entry->mac, entry->description};
     }
-    QList<QStringList> saved;
-    if (runTableDialog(dialog, box, table, rows, macListFile(fileName), &saved))
-        saveRows(
-            dialog, fileName, saved,
-            [](const QStringList& row) { return row[0] + QLatin1Char(',') + row[1]; },
-            [](const QStringList& row) {
-                // The reader's form: the bytes of the MAC separated by blanks.
-                return new MacListEntry{
-                    row[1], QString(row[0]).replace(QLatin1Char('-'), QLatin1Char(' '))};
-            },
-            list);
+    runTableDialog(dialog, box, table, rows, macListFile(fileName),
+                   [dialog, fileName, &list](const QList<QStringList>& saved) {
+                       return saveRows(
+                           dialog, fileName, saved,
+                           [](const QStringList& row) {
+                               return row[0] + QLatin1Char(',') + row[1];
+                           },
+                           [](const QStringList& row) {
+                               // The reader's form: the bytes of the MAC separated by blanks.
+                               QString mac = row[0];
+                               return new MacListEntry{
+                                   row[1], mac.replace(QLatin1Char('-'), QLatin1Char(' '))};
+                           },
+                           list);
+                   });
     debugLog(QStringLiteral("end ") + slotName);
 }

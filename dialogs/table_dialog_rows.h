@@ -1,6 +1,6 @@
 // What the table dialogs share (ARP, monitored ports, coordinates, custom commands and
 // the three MAC lists): filling the table, the "Add" and "Delete" buttons, the check of
-// "Save" and the rows a save keeps.
+// "Save", the rows a save keeps and their records.
 #pragma once
 
 #include "app/globals.h"
@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class QDialog;
 class QDialogButtonBox;
@@ -35,19 +37,18 @@ void appendEmptyRow(QTableWidget* table);
 void deleteCurrentRow(QTableWidget* table);
 
 // The rows a save keeps, top to bottom: every cell trimmed (upper-cased where the file
-// says so); a row with an empty cell is left out.
+// says so); a wholly empty row is left out.
 QList<QStringList> savedRows(const QTableWidget* table, bool upperCase);
 
-// "Save" closes the dialog only when no kept row holds a separator of its file: the
-// reader would split such a line into the wrong number of fields and drop it. Otherwise
-// the first such cell is named in a refusal box and the dialog stays open as typed.
-void guardSave(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table, const TableFile& file);
-
-// Fills the table with `rows`, relabels the buttons and runs the dialog; true on "Save",
-// with the rows to save in `saved`.
-bool runTableDialog(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
+// Fills the table with `rows`, relabels the buttons and runs the dialog. "Save" refuses the
+// first cell its file cannot keep (a separator, a line break, a character outside the code
+// page, an empty cell in a row partly filled: the reader would split the line wrongly or
+// drop it), naming it in a box; otherwise it hands the rows to keep to `save`. The dialog
+// closes only once `save` succeeds, and stays open as typed after a refusal or a failed
+// save.
+void runTableDialog(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
                     const QList<QStringList>& rows, const TableFile& file,
-                    QList<QStringList>* saved);
+                    const std::function<bool(const QList<QStringList>&)>& save);
 
 // The records of a program-wide list or set are replaced under dataLock. The old ones are
 // freed as the list readers free theirs: the other thread copies what it needs of them
@@ -61,21 +62,23 @@ void replaceRecords(Container& container, const QList<Record*>& records)
         container << record;
 }
 
-// Writes one line per row, then makes `container` hold one record per row. When the
-// file cannot be written the container stays empty, as it was emptied for the rewrite.
-// `line` gives a row's line, `record` a new record for it.
+// Writes one line per row; once the file is written, `container` holds one record per row
+// in place of its old ones. A failed write leaves the container as it was, like the file.
+// `line` gives a row's line, `record` a new record for it. True when written.
 template <typename Container, typename Line, typename Record>
-void saveRows(QWidget* parent, const QString& fileName, const QList<QStringList>& rows, Line line,
+bool saveRows(QWidget* parent, const QString& fileName, const QList<QStringList>& rows, Line line,
               Record record, Container& container)
 {
     QStringList lines;
     for (const QStringList& row : rows)
         lines << line(row);
+    if (!saveConfigFile(parent, fileName, lines))
+        return false;
     QList<decltype(record(QStringList()))> records;
-    if (saveConfigFile(parent, fileName, lines))
-        for (const QStringList& row : rows)
-            records << record(row);
+    for (const QStringList& row : rows)
+        records << record(row);
     replaceRecords(container, records);
+    return true;
 }
 
 // The showing slot of a MAC list dialog: the rows of `list` (MAC and description), and

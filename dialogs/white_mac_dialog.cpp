@@ -11,7 +11,6 @@ dwhitemac::dwhitemac(QWidget* parent) : QDialog(parent), ui(new Ui::dwhitemac)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    guardSave(this, ui->bbwhite, ui->twwhite, macListFile(QStringLiteral("macwhitelist.txt")));
 }
 
 dwhitemac::~dwhitemac()

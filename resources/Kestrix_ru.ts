@@ -364,6 +364,26 @@
         <translation>%1: %2. Ничего не сохранено.</translation>
     </message>
     <message>
+        <source>a line break would end its line in &quot;%1&quot;</source>
+        <translation>перевод строки оборвал бы её строку в файле &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot keep the character &quot;%2&quot;</source>
+        <translation>файл &quot;%1&quot; не может сохранить символ &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot keep a value that holds &quot;=&quot;</source>
+        <translation>&quot;%1&quot; не может сохранить значение, содержащее &quot;=&quot;</translation>
+    </message>
+    <message>
+        <source>Row %1 of the loaded list</source>
+        <translation>Строка %1 загружаемого списка</translation>
+    </message>
+    <message>
+        <source>it is empty while the other cells of its row are filled</source>
+        <translation>она пуста, а другие ячейки её строки заполнены</translation>
+    </message>
+    <message>
         <source>Discard</source>
         <translation>Не показывать</translation>
     </message>
@@ -582,10 +602,6 @@ Trap will not work</source>
     <message>
         <source>Show self MAC address</source>
         <translation>Показывать свои MAC адреса</translation>
-    </message>
-    <message>
-        <source>&quot;setting.txt&quot; cannot keep a value that holds &quot;=&quot;</source>
-        <translation>&quot;setting.txt&quot; не может сохранить значение, содержащее &quot;=&quot;</translation>
     </message>
 </context>
 <context>
@@ -1050,6 +1066,20 @@ Trap will not work</source>
     <message>
         <source>Default</source>
         <translation>По умолчанию</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>QGnomeTheme</name>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
     </message>
 </context>
 </TS>

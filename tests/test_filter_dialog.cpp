@@ -25,6 +25,10 @@ namespace {
 
 void typeInto(QLineEdit* edit, const QString& text)
 {
+    if (needsPasting(text)) {
+        pasteInto(edit, text);
+        return;
+    }
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -341,6 +345,18 @@ void TestFilterDialog::filterRefused_data()
         << FilterInput{"any", "1.3.6.1,6.3.1.1.5.4", 0, ""} << comma.arg("Trap OID");
     QTest::newRow("comma in the command")
         << FilterInput{"any", linkUp, 1, "notify a,b"} << comma.arg("Command");
+    QTest::newRow("line feed in the command")
+        << FilterInput{"any", linkUp, 1, "notify.sh\nrm -rf x"}
+        << QStringLiteral("Row 2, column \"Command\": a line break would end its line in "
+                          "\"filters.txt\". Nothing was saved.");
+    QTest::newRow("carriage return in the sender")
+        << FilterInput{"127.0.0.5\r", linkUp, 0, ""}
+        << QStringLiteral("Row 2, column \"Source\": a line break would end its line in "
+                          "\"filters.txt\". Nothing was saved.");
+    QTest::newRow("command Windows-1251 cannot hold")
+        << FilterInput{"any", linkUp, 1, "notify ★"}
+        << QStringLiteral("Row 2, column \"Command\": \"filters.txt\" cannot keep the character "
+                          "\"★\". Nothing was saved.");
     QTest::newRow("name no loaded MIB defines")
         << FilterInput{"any", "linkDown", 0, ""}
         << QStringLiteral("Row 2, column \"Trap OID\": \"linkDown\" is neither a numeric OID nor "
@@ -390,28 +406,40 @@ void TestFilterDialog::filterRefused()
              QByteArray("any,1.3.6.1.6.3.1.1.5.1,discard,\n"));
 }
 
-// A file that cannot be replaced keeps its bytes, the user is told, and no filter
-// applies until the next start, which reads the old file again.
+// A file that cannot be replaced keeps its bytes, the user is told, the filters in memory
+// stay as they were (as the file is), and the dialog stays open with the rows as typed.
 void TestFilterDialog::filterSaveFails()
 {
     const QByteArray old = "any,1.3.6.1.6.3.1.1.5.1,discard\n";
     writeBytes(QStringLiteral("filters.txt"), old);
     readFilterFile();
+    const QStringList memory = filterSnapshot();
     LockedFile lock(QStringLiteral("filters.txt"));
     if (!lock.locked())
         QSKIP("chattr +i is not available here");
     // Root ignores file modes, not this attribute.
     QVERIFY(!QFile(QStringLiteral("filters.txt")).open(QIODevice::WriteOnly | QIODevice::Append));
 
+    bool stayedOpen = false;
+    QStringList typedRows, rowsAfter, memoryWhileOpen;
     const QStringList boxes = showDialog(window, &mwTrap::ssflt, [&](QDialog* dialog) {
+        Ui::dfilter* form = static_cast<dfilter*>(dialog)->ui;
         addFilterRow(static_cast<dfilter*>(dialog), {"any", linkUp, 0, ""});
+        typedRows = filterRows(form->twFilter);
         click(saveButton(dialog));
+        stayedOpen = dialog->isVisible();
+        rowsAfter = filterRows(form->twFilter);
+        memoryWhileOpen = filterSnapshot();
+        click(cancelButton(dialog));
     });
     checkSaveWarning(boxes, true, QStringLiteral("filters.txt"));
     QCOMPARE(fileBytes(QStringLiteral("filters.txt")), old);
-    QCOMPARE(filterSnapshot(), QStringList());
-    readFilterFile();
-    QCOMPARE(filterSnapshot(), QStringList{"any|1.3.6.1.6.3.1.1.5.1|discard||1.3.6.1.6.3.1.1.5.1"});
+    QVERIFY(stayedOpen);
+    QCOMPARE(typedRows.size(), 2);
+    QCOMPARE(rowsAfter, typedRows);
+    QCOMPARE(memoryWhileOpen, memory);
+    QCOMPARE(filterSnapshot(), memory);
+    QCOMPARE(memory, QStringList{"any|1.3.6.1.6.3.1.1.5.1|discard||1.3.6.1.6.3.1.1.5.1"});
 }
 // ---- the Russian catalogue ------------------------------------------------------------------
 

@@ -108,6 +108,8 @@ private slots:
     void mapNotSaved_data();
     void mapNotSaved();
 
+    void unkeptNameRefused_data();
+    void unkeptNameRefused();
     void russianTexts();
 
 private:
@@ -326,6 +328,64 @@ void TestListDialogs::mapNotSaved()
     QCOMPARE(mapSnapshot(), QStringList{"plan.bmp|7x5"});
     checkSaveWarning(boxes, lock != nullptr, QStringLiteral("maplist.txt"));
 }
+void TestListDialogs::unkeptNameRefused_data()
+{
+    QTest::addColumn<bool>("maps");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("MIB named beyond Windows-1251")
+        << false << QStringLiteral("mibs/zürich.mib")
+        << QStringLiteral("Row 2 of the loaded list: \"loadmib.txt\" cannot keep the character "
+                          "\"ü\". Nothing was saved.");
+    QTest::newRow("MIB named with a line feed")
+        << false << QStringLiteral("mibs/two\nlines.txt")
+        << QStringLiteral("Row 2 of the loaded list: a line break would end its line in "
+                          "\"loadmib.txt\". Nothing was saved.");
+    QTest::newRow("map named beyond Windows-1251")
+        << true << QStringLiteral("plän.bmp")
+        << QStringLiteral("Row 2 of the loaded list: \"maplist.txt\" cannot keep the character "
+                          "\"ä\". Nothing was saved.");
+}
+
+// A found name that its list file cannot keep is refused by its row: the dialog stays
+// open as chosen, and neither the file nor the maps change.
+void TestListDialogs::unkeptNameRefused()
+{
+    QFETCH(bool, maps);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const QString listFile = maps ? QStringLiteral("maplist.txt") : QStringLiteral("loadmib.txt");
+    const QString entry = QFileInfo(name).fileName();
+    if (maps)
+        saveImage(name, 2, 2);
+    else
+        writeBytes(name, mibText("KESTRIX-D-MIB", "deckTrap", 4));
+    writeBytes(listFile, "plan.bmp\n");
+    readMapList();
+    const QStringList mapsBefore = mapSnapshot();
+
+    bool stayedOpen = false;
+    QStringList chosen;
+    const QStringList boxes =
+        showDialog(window, maps ? &mwTrap::ssmap : &mwTrap::ssmib, [&](QDialog* dialog) {
+            const QList<QListWidget*> lists = dialog->findChildren<QListWidget*>();
+            QListWidget* loaded = lists[0]->objectName().startsWith("lwload") ? lists[0] : lists[1];
+            QListWidget* found = loaded == lists[0] ? lists[1] : lists[0];
+            clickEntry(found, entry);
+            click(dialog->findChild<QPushButton*>("pbadd"));
+            click(saveButton(dialog));
+            stayedOpen = dialog->isVisible();
+            chosen = entries(loaded);
+            click(cancelButton(dialog));
+        });
+    QFile::remove(name);
+    QCOMPARE(boxes, QStringList{message});
+    QVERIFY(stayedOpen);
+    QCOMPARE(chosen.last(), entry);
+    QCOMPARE(fileBytes(listFile), QByteArray("plan.bmp\n"));
+    QCOMPARE(mapSnapshot(), mapsBefore);
+}
+
 // ---- the Russian catalogue ------------------------------------------------------------------
 
 // Every text of the two dialogs has its Russian form.

@@ -1,6 +1,6 @@
 // The general, alert-limit and OID dialogs, driven as a user would: fill from memory,
 // "Save" rewrites the file byte for byte, Cancel/Escape/close change nothing, a community
-// holding "=" is refused, a failed save warns and keeps the old file.
+// holding "=" is refused, a failed save warns and keeps the old file, memory and dialog.
 #include "app/translation.h"
 #include "config/settings_files.h"
 #include "dialogs/alerts_dialog.h"
@@ -15,8 +15,10 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -84,6 +86,7 @@ class BoxCatcher : public QObject {
 public:
     BoxCatcher() { qApp->installEventFilter(this); }
     QString text;
+    QString okText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -91,6 +94,8 @@ protected:
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (box && event->type() == QEvent::Show && text.isNull()) {
             text = box->text();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                okText = ok->text();
             qApp->removeEventFilter(this);
             QTimer::singleShot(0, box, [box]() { box->done(0); });
         }
@@ -244,13 +249,12 @@ struct DialogUnderTest {
     QString file;
     QString field;
     QString typed;
-    QString storedLine;  // the memory line once the typed value is stored
 };
 
 const DialogUnderTest dialogs[] = {
-    {&mwTrap::ssgen, "setting.txt", "lecomread", "typed", "community_read=typed"},
-    {&mwTrap::ssale, "alerts.txt", "sbloadyellow", "33", "limit_pu_yellow=33"},
-    {&mwTrap::ssoid, "oid.txt", "leBandwidth", "9.9.9", "oidSpeed=9.9.9"},
+    {&mwTrap::ssgen, "setting.txt", "lecomread", "typed"},
+    {&mwTrap::ssale, "alerts.txt", "sbloadyellow", "33"},
+    {&mwTrap::ssoid, "oid.txt", "leBandwidth", "9.9.9"},
 };
 
 enum class Ending { CancelButton, EscapeKey, CloseButton };
@@ -292,7 +296,10 @@ private slots:
     void rejectingChangesNothing();
     void failedSaveWarnsAndKeepsTheFile_data();
     void failedSaveWarnsAndKeepsTheFile();
+    void textRefusals_data();
+    void textRefusals();
     void russianTexts();
+    void russianLabelsFit();
 };
 
 void TestSettingsDialogs::generalSaves_data()
@@ -618,7 +625,7 @@ void TestSettingsDialogs::failedSaveWarnsAndKeepsTheFile_data()
 }
 
 // An immutable file cannot be replaced even by root: the save fails as it would on a
-// read-only file. Memory keeps what was stored before the file was opened.
+// read-only file. The dialog stays open as typed, and memory agrees with the old file.
 void TestSettingsDialogs::failedSaveWarnsAndKeepsTheFile()
 {
     QFETCH(int, dialog);
@@ -626,20 +633,95 @@ void TestSettingsDialogs::failedSaveWarnsAndKeepsTheFile()
 
     loadSample();
     const QByteArray before = fileBytes(under.file);
+    const QStringList memory = allMemory();
     if (QProcess::execute("chattr", {"+i", under.file}) != 0)
         QSKIP("chattr +i does not work on this file system");
     std::shared_ptr<BoxCatcher> message;
+    bool stillOpen = false;
+    QString shown;
     show(window, under.slot, [&](QDialog* d) {
-        typeText(d->findChild<QWidget*>(under.field), under.typed);
+        QWidget* field = d->findChild<QWidget*>(under.field);
+        typeText(field, under.typed);
         message = closeNextBox();
         press(d, QDialogButtonBox::Ok);
+        stillOpen = d->isVisible();
+        shown = shownText(field);
+        if (stillOpen)
+            press(d, QDialogButtonBox::Cancel);
     });
     QProcess::execute("chattr", {"-i", under.file});
 
     QVERIFY2(message->text.contains('"' + under.file + '"'), qPrintable(message->text));
     QCOMPARE(fileBytes(under.file), before);
     QCOMPARE(QDir().entryList({under.file + ".*"}, QDir::Files | QDir::Hidden), QStringList{});
-    QVERIFY2(allMemory().contains(under.storedLine), qPrintable(allMemory().join(' ')));
+    QVERIFY(stillOpen);
+    QCOMPARE(shown, under.typed);
+    QCOMPARE(allMemory(), memory);
+}
+
+void TestSettingsDialogs::textRefusals_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+
+    const QString lineBreak =
+        QStringLiteral("%1: a line break would end its line in \"%2\". Nothing was saved.");
+    QTest::newRow("community with a line feed")
+        << 0 << "lecomread" << "ab\ncd" << lineBreak.arg("Community read", "setting.txt");
+    QTest::newRow("community with a carriage return")
+        << 0 << "lecomwrite" << "rw\r" << lineBreak.arg("Community write", "setting.txt");
+    QTest::newRow("community Windows-1251 cannot hold")
+        << 0 << "lecomwrite" << "пароль日"
+        << "Community write: \"setting.txt\" cannot keep the character \"日\". Nothing was saved.";
+    QTest::newRow("OID with =")
+        << 2 << "leBandwidth" << "1.3=6"
+        << "Bandwidth: \"oid.txt\" cannot keep a value that holds \"=\". Nothing was saved.";
+    QTest::newRow("OID with a line feed")
+        << 2 << "leStatusTable" << "1.3.6\n1" << lineBreak.arg("Status Table", "oid.txt");
+    QTest::newRow("value of the second clearing with =")
+        << 2 << "leValueFDB2" << "="
+        << "Clear FBD 2, Value: \"oid.txt\" cannot keep a value that holds \"=\". Nothing was saved.";
+    QTest::newRow("type of the first clearing Windows-1251 cannot hold")
+        << 2 << "leTypeFDB1" << "ü"
+        << "Clear FBD 1, Type: \"oid.txt\" cannot keep the character \"ü\". Nothing was saved.";
+}
+
+// A value that would break its line or be lost is refused by name; the dialog stays open
+// as typed, and neither memory nor the file changes.
+void TestSettingsDialogs::textRefusals()
+{
+    QFETCH(int, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    const DialogUnderTest& under = dialogs[dialog];
+
+    loadSample();
+    const QByteArray before = fileBytes(under.file);
+    const QStringList memory = allMemory();
+    std::shared_ptr<BoxCatcher> box;
+    bool stillOpen = false;
+    QString shown;
+    show(window, under.slot, [&](QDialog* d) {
+        auto* edit = d->findChild<QLineEdit*>(field);
+        QApplication::clipboard()->setText(pasted);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        box = closeNextBox();
+        press(d, QDialogButtonBox::Ok);
+        stillOpen = d->isVisible();
+        shown = edit->text();
+        press(d, QDialogButtonBox::Cancel);
+    });
+
+    QCOMPARE(box->text, message);
+    QVERIFY(stillOpen);
+    QCOMPARE(shown, pasted);
+    QCOMPARE(fileBytes(under.file), before);
+    QCOMPARE(allMemory(), memory);
 }
 
 // With the catalogue: titles, labels, buttons and the refusal read in Russian.
@@ -684,6 +766,44 @@ void TestSettingsDialogs::russianTexts()
     QCOMPARE(buttons, (QStringList{"Сохранить", "Отмена"}));
     QVERIFY2(message->text.startsWith("Community для записи:"), qPrintable(message->text));
     QVERIFY2(message->text.contains("не может сохранить значение"), qPrintable(message->text));
+    // The box's own button, in Cyrillic letters; under GNOME Qt asks for it with a mnemonic.
+    QCOMPARE(message->okText, QStringLiteral("\u041E\u041A"));
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/Kestrix.qm")));
+    QCOMPARE(catalogue.translate("QGnomeTheme", "&OK"), QStringLiteral("&\u041E\u041A"));
+}
+
+// The labels of the clearing rows show their whole texts, which the form's minimum width
+// would let the layout clip ("Значение" always); they never get less than the form's
+// minimum size.
+void TestSettingsDialogs::russianLabelsFit()
+{
+    const auto check = [](const doid& dialog) {
+        for (const QLabel* label : {dialog.ui->lTypeFDB1, dialog.ui->lValueFDB1,
+                                    dialog.ui->lTypeFDB2, dialog.ui->lValueFDB2}) {
+            QVERIFY(label->minimumWidth() >= 30);
+            QCOMPARE(label->minimumHeight(), 20);
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(label->text())
+                                    .arg(label->width())
+                                    .arg(label->sizeHint().width())));
+        }
+    };
+    {
+        doid english;
+        english.show();
+        check(english);
+    }
+    QTranslator translator;
+    qputenv("LANG", "ru_RU.UTF-8");
+    installTranslation(&translator);
+    doid russian;
+    QCoreApplication::removeTranslator(&translator);
+    qputenv("LANG", "C.UTF-8");
+    russian.show();
+    QCOMPARE(russian.ui->lValueFDB1->text(), QStringLiteral("Значение"));
+    check(russian);
 }
 
 QTEST_MAIN(TestSettingsDialogs)

@@ -4,12 +4,15 @@
 #include "app/globals.h"
 #include "app/mwtrap.h"
 #include "config/list_files.h"
+#include "dialogs/coord_dialog.h"
 #include "platform/host_arp.h"
 #include "poll/arp_table.h"
 #include "support/app_folder.h"
 #include "support/config_bytes.h"
+#include "support/dialog_driver.h"
 #include "support/modal_driver.h"
 #include "support/monitor_window.h"
+#include "ui_coord_dialog.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
@@ -200,8 +203,12 @@ void typeCell(QTableWidget* table, int row, int column, const QString& text)
     table->editItem(table->item(row, column));
     auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(row, column)));
     QVERIFY(editor);
-    editor->selectAll();
-    typeText(editor, text);
+    if (dialogdriver::needsPasting(text)) {
+        dialogdriver::pasteInto(editor, text);
+    } else {
+        editor->selectAll();
+        typeText(editor, text);
+    }
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits the editor's text from the event loop.
     QCoreApplication::processEvents();
@@ -496,6 +503,13 @@ private slots:
             {"dwhitemac", "Whitelist MAC", "Белый список MAC"},
             {"dblackmac", "Blacklist MAC", "Черный список MAC"},
             {"dnshowmac", "GrayList MAC", "Серый список MAC"},
+            {"mwTrap", "a line break would end its line in \"%1\"",
+             "перевод строки оборвал бы её строку в файле \"%1\""},
+            {"mwTrap", "\"%1\" cannot keep the character \"%2\"",
+             "файл \"%1\" не может сохранить символ \"%2\""},
+            {"mwTrap", "Row %1 of the loaded list", "Строка %1 загружаемого списка"},
+            {"mwTrap", "it is empty while the other cells of its row are filled",
+             "она пуста, а другие ячейки её строки заполнены"},
         };
         for (const QStringList& text : texts)
             QTest::newRow(qPrintable(text[0] + " " + text[1])) << text[0] << text[1] << text[2];
@@ -541,15 +555,15 @@ private slots:
 
         QTest::newRow("arp: host and MAC trimmed and upper-cased, blanks to dashes")
             << "ssarp" << QStringList{"printer 00-1a-2b-3c-4d-5e"} << 0
-            << Rows{{" сервер ", " 00 aa bb cc dd ee "}, {"", ""}, {"lonely", ""}}
+            << Rows{{" сервер ", " 00 aa bb cc dd ee "}, {"", ""}}
             << QStringList{"PRINTER 00-1A-2B-3C-4D-5E", "СЕРВЕР 00-AA-BB-CC-DD-EE"}
             << QStringList{"PRINTER|00 1A 2B 3C 4D 5E ", "СЕРВЕР|00 AA BB CC DD EE "};
         QTest::newRow("arp: empty table, empty file and set")
             << "ssarp" << QStringList{"printer 00-1a-2b-3c-4d-5e"} << 1 << Rows{} << QStringList{}
             << QStringList{};
-        QTest::newRow("ports: as typed, trimmed; a row with an empty cell dropped")
+        QTest::newRow("ports: as typed, trimmed; a row of blanks dropped")
             << "sspor" << QStringList{"127.0.0.2,5,A-1"} << 0
-            << Rows{{"127.0.0.3", " 7 ", "Розетка 2"}, {"x,y", "", "S"}}
+            << Rows{{"127.0.0.3", " 7 ", "Розетка 2"}, {"", " ", ""}}
             << QStringList{"127.0.0.2,5,A-1", "127.0.0.3,7,Розетка 2"}
             << QStringList{"127.0.0.2|5|A-1", "127.0.0.3|7|Розетка 2"};
         QTest::newRow("coordinates: a letter written as typed, stored as 0")
@@ -561,9 +575,9 @@ private slots:
             << Rows{{"Трасса", "tracert %IP%"}}
             << QStringList{"Telnet==telnet %UNIT%", "Трасса==tracert %IP%"}
             << QStringList{"Telnet|telnet %UNIT%", "Трасса|tracert %IP%"};
-        QTest::newRow("white: upper-cased, a half row dropped")
+        QTest::newRow("white: upper-cased, an empty row dropped")
             << "sswmac" << QStringList{"00-1a-2b,printer"} << 0
-            << Rows{{"00-1a-2b-3c", "принтер"}, {"00-11", ""}, {"", "alone"}}
+            << Rows{{"00-1a-2b-3c", "принтер"}, {"", ""}}
             << QStringList{"00 1A 2B,PRINTER", "00-1A-2B-3C,ПРИНТЕР"}
             << QStringList{"00 1A 2B 3C|ПРИНТЕР", "00 1A 2B|PRINTER"};
         QTest::newRow("black: colons kept, the same MAC twice")
@@ -693,6 +707,39 @@ private slots:
         QTest::newRow("black MAC with a comma")
             << "ssbmac" << QStringList{"00,1a", "x"}
             << "Row 2, column \"MAC\": \",\" separates the fields of \"macblacklist.txt\". Nothing was saved.";
+        QTest::newRow("socket with a line feed")
+            << "sssoc" << QStringList{"A\nB", "1", "2", "3"}
+            << "Row 2, column \"Socket\": a line break would end its line in \"socketmap.txt\". Nothing was saved.";
+        QTest::newRow("command with a carriage return")
+            << "sscmd" << QStringList{"Check", "ping %IP%\rEvil"}
+            << "Row 2, column \"Command\": a line break would end its line in \"custom.txt\". Nothing was saved.";
+        QTest::newRow("port unit with a line feed")
+            << "sspor" << QStringList{"127.0.0.3\n", "7\n8", "A-2"}
+            << "Row 2, column \"Port number\": a line break would end its line in \"controlports.txt\". Nothing was saved.";
+        QTest::newRow("arp host with a tab")
+            << "ssarp" << QStringList{"my\thost", "00-01-02-03-04-05"}
+            << "Row 2, column \"Hostname\": a blank separates the fields of \"arp.txt\". Nothing was saved.";
+        QTest::newRow("arp MAC with a tab")
+            << "ssarp" << QStringList{"host", "00\t01"}
+            << "Row 2, column \"MAC address\": a blank separates the fields of \"arp.txt\". Nothing was saved.";
+        QTest::newRow("white description Windows-1251 cannot hold")
+            << "sswmac" << QStringList{"00-1a", "принтер 日本"}
+            << "Row 2, column \"Description\": \"macwhitelist.txt\" cannot keep the character \"日\". Nothing was saved.";
+        QTest::newRow("custom name Windows-1251 cannot hold, beyond the basic plane")
+            << "sscmd" << QStringList{"Go \U0001F680", "ping %IP%"}
+            << "Row 2, column \"Name\": \"custom.txt\" cannot keep the character \"\U0001F680\". Nothing was saved.";
+        QTest::newRow("black row with a MAC only")
+            << "ssbmac" << QStringList{"00-1b", ""}
+            << "Row 2, column \"Description\": it is empty while the other cells of its row are filled. Nothing was saved.";
+        QTest::newRow("gray row with a description only")
+            << "ssgmac" << QStringList{"", "phones"}
+            << "Row 2, column \"MAC\": it is empty while the other cells of its row are filled. Nothing was saved.";
+        QTest::newRow("coordinates without a map number")
+            << "sssoc" << QStringList{"B-2", " ", "3", "4"}
+            << "Row 2, column \"Map number\": it is empty while the other cells of its row are filled. Nothing was saved.";
+        QTest::newRow("arp host alone")
+            << "ssarp" << QStringList{"lonely", ""}
+            << "Row 2, column \"MAC address\": it is empty while the other cells of its row are filled. Nothing was saved.";
         QTest::newRow("gray description of a comma alone")
             << "ssgmac" << QStringList{"00-1a", ","}
             << "Row 2, column \"Description\": \",\" separates the fields of \"macgraylist.txt\". Nothing was saved.";
@@ -724,9 +771,8 @@ private slots:
         QCOMPARE(subject.memory(), before);
     }
 
-    // A file that cannot be replaced: a warning names it, the file keeps its bytes, and
-    // memory holds what the dialogs have always stored before writing: an emptied list
-    // (the monitored ports are never touched by a save).
+    // A file that cannot be replaced: a warning names it, the file keeps its bytes, memory
+    // is as it was before "Save", and the dialog stays open with the rows as typed.
     void failedSave_data()
     {
         addSubjectRows();
@@ -743,8 +789,14 @@ private slots:
         {
             LockedFile locked(subject.fileName);
             show(slot, [&](QDialog* dialog) {
+                const int columns = tableOf(dialog)->columnCount();
+                addRows(dialog, {repeated(columns, QStringLiteral("typed"))});
+                const QStringList typed = tableTexts(tableOf(dialog));
                 QTest::mouseClick(boxButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
-                QVERIFY(!dialog->isVisible());
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(tableTexts(tableOf(dialog)), typed);
+                QCOMPARE(subject.memory(), before);
+                rejectBy(dialog, Close::Cancel);
             });
             QCOMPARE(boxes.texts.size(), 1);
             QVERIFY2(boxes.texts.first().startsWith(
@@ -755,7 +807,36 @@ private slots:
             else
                 QVERIFY(QFileInfo(locked.path).isDir());
         }
-        QCOMPARE(subject.memory(), slot == QLatin1String("sspor") ? before : QStringList());
+        QCOMPARE(subject.memory(), before);
+    }
+
+    // A header wider than the form's column (the Russian ones) gets a column as wide as its
+    // text; a header that fits keeps the form's width.
+    void coordinateHeadersFit()
+    {
+        const auto check = [](const DCoord& dialog) {
+            QHeaderView* header = dialog.ui->twsock->horizontalHeader();
+            for (int column = 0; column < header->count(); ++column) {
+                const QString text = dialog.ui->twsock->horizontalHeaderItem(column)->text();
+                const int needed = header->sectionSizeHint(column);
+                QVERIFY2(header->sectionSize(column) >= needed, qPrintable(text));
+                if (needed <= 95)
+                    QCOMPARE(header->sectionSize(column), 95);
+            }
+        };
+        {
+            DCoord english;
+            // "Socket" fits whatever the font.
+            QVERIFY(english.ui->twsock->horizontalHeader()->sectionSizeHint(0) <= 95);
+            check(english);
+        }
+        QTranslator translator;
+        dialogdriver::installRussian(&translator);
+        DCoord russian;
+        dialogdriver::removeRussian(&translator);
+        QCOMPARE(russian.ui->twsock->horizontalHeaderItem(2)->text(), QStringLiteral("Координата X"));
+        QVERIFY(russian.ui->twsock->horizontalHeader()->sectionSizeHint(2) > 95);
+        check(russian);
     }
 
     // "Delete" without a current row removes nothing; "Add" appends at the end, whatever

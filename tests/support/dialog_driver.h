@@ -10,10 +10,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
@@ -82,6 +84,25 @@ inline QStringList showDialog(mwTrap* window, void (mwTrap::*slot)(),
 {
     modal::whenShown(act);
     return boxesDuring([&]() { (window->*slot)(); });
+}
+
+// Pastes `text` over a line edit's text from the clipboard, as a user brings in the line
+// breaks and tabs that no key types.
+inline void pasteInto(QLineEdit* edit, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+// True when some character of `text` is typed by no key.
+inline bool needsPasting(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isPrint())
+            return true;
+    return false;
 }
 
 inline void click(QAbstractButton* button)
