@@ -18,11 +18,14 @@ once, over QUIET seconds, for all receivers at once), per trap logged; the progr
 split into the main (GUI) thread, the monitor thread and the others. A receiver that polls
 gets each burst right after the end of a pass, and what it spends without traps is the mean
 course of its CPU from a pass end on: its passes' CPU comes in lumps that a burst of a few
-seconds would otherwise catch or miss whole. Latency is from a trap's send to
+seconds would otherwise catch or miss whole. A CPU figure within twice the spread of that
+course from pass to pass shows as "<" that bound, and gets no ratio. Latency is from a trap's send to
 the moment its line shows in the log, seen by polling the logs every 2 ms.
 """
 import glob
+import math
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -90,6 +93,7 @@ class Receiver:
         self.log = Log(pattern, [os.environ[f"TRAP_MATCH_{n}"].encode()] + ([passes.encode()] if passes else []))
         self.cycle = None  # seconds from one pass end to the next
         self.curve = None  # CPU seconds by role at each SAMPLE step after a pass end, no traps
+        self.spread = None  # the standard deviation of its total from pass to pass
 
     def traps(self):
         return self.log.poll()[0]
@@ -111,10 +115,13 @@ class Receiver:
         return total(self.curve[-1]) / self.cycle
 
     def without_traps(self, elapsed):
-        """CPU by role spent without traps over `elapsed` seconds from a pass end."""
+        """CPU by role spent without traps over `elapsed` seconds from a pass end, and the
+        spread of its total from pass to pass."""
         cycles, rest = divmod(elapsed, self.cycle)
-        at = self.curve[min(int(rest / SAMPLE), len(self.curve) - 1)]
-        return {k: cycles * self.curve[-1][k] + at[k] for k in at}
+        step = min(int(rest / SAMPLE), len(self.curve) - 1)
+        at = self.curve[step]
+        spread = math.sqrt(cycles * self.spread[-1] ** 2 + self.spread[step] ** 2)
+        return {k: cycles * self.curve[-1][k] + at[k] for k in at}, spread
 
 
 SAMPLE = 0.05
@@ -139,14 +146,17 @@ def measure_quiet(receivers):
             ends = [0, len(series) - 1]
         cycles = list(zip(ends, ends[1:]))
         r.cycle = sum(series[b][0] - series[a][0] for a, b in cycles) / len(cycles)
-        r.curve = []
+        r.curve, r.spread = [], []
         for step in range(int(r.cycle / SAMPLE) + 1):
             point = {k: 0.0 for k in roles}
+            totals = []
             for a, b in cycles:
                 j = next((j for j in range(a, b + 1) if series[j][0] - series[a][0] >= step * SAMPLE), b)
                 for k in roles:
                     point[k] += (series[j][1][k] - series[a][1][k]) / len(cycles)
+                totals.append(total(series[j][1]) - total(series[a][1]))
             r.curve.append(point)
+            r.spread.append(statistics.pstdev(totals))
 
 
 def settle(receiver, since):
@@ -192,7 +202,7 @@ def burst(sender, receiver, count, interval):
     dropped = rcvbuf_errors() - dropped0
     sent = int(proc.stdout.read().strip() or 0)
     cpu1, elapsed = settle(receiver, start)
-    without = receiver.without_traps(elapsed)
+    without, spread = receiver.without_traps(elapsed)
     with open(times.name) as f:
         sends = [int(l) / 1e6 for l in f if l.strip()]
     os.unlink(times.name)
@@ -209,7 +219,8 @@ def burst(sender, receiver, count, interval):
     shown.sort()
     return {"sent": sent, "logged": logged, "dropped": dropped,
             "span": (seen[-1][0] - sends[0]) if seen and sends else float("nan"),
-            "cpu": cpu, "latency": [percentile(shown, 0.5), percentile(shown, 0.95), shown[-1]] if shown else None}
+            "cpu": cpu, "noise": 2 * spread * per_trap,
+            "latency": [percentile(shown, 0.5), percentile(shown, 0.95), shown[-1]] if shown else None}
 
 
 def ratio(value, anchor):
@@ -224,14 +235,16 @@ def row(name, r, anchor):
     alat = anchor["latency"] or [None] * 3
     cpu = total(r["cpu"])
     split = "%.3f/%.3f/%.3f" % (r["cpu"]["main"], r["cpu"]["monitor"], r["cpu"]["other"])
+    lost = cpu < r["noise"] or total(anchor["cpu"]) < anchor["noise"]
+    shown_cpu = "<%.3f" % r["noise"] if cpu < r["noise"] else "%.4f" % cpu
     latency = "-" if r["latency"] is None else "%.1f/%.1f/%.0f" % tuple(lat)
-    print(f"  {name:<10} {r['logged']:>6}/{r['sent']:<6} {r['dropped']:>6} {r['span']:>8.2f} {cpu:>8.4f}"
+    print(f"  {name:<10} {r['logged']:>6}/{r['sent']:<6} {r['dropped']:>6} {r['span']:>8.2f} {shown_cpu:>8}"
           f" {split:>20} {latency:>17}", flush=True)
     if r is anchor:
         return
     print(f"  {'  ratio':<10} {ratio(share, anchor['logged'] / max(anchor['sent'], 1)):>13}"
           f" {ratio(r['dropped'], anchor['dropped']):>6} {ratio(r['span'], anchor['span']):>8}"
-          f" {ratio(cpu, total(anchor['cpu'])):>8} {'':>20}"
+          f" {'    -' if lost else ratio(cpu, total(anchor['cpu'])):>8} {'':>20}"
           f" {'/'.join(ratio(v, a).strip() for v, a in zip(lat, alat)):>17}", flush=True)
 
 
