@@ -1,6 +1,9 @@
 // One polling pass over the monitored ports of simulated switches, against a bare loop of
-// the same GETs through the same SNMP library, and the cost per port.
-// Usage: poll_pass [switches ports-per-switch rounds]  (default 2 24 20: 48 ports).
+// the same GETs through the same SNMP library, and the cost per port: first with the
+// broadcast ping sweep and the host ARP read stubbed, then with the real ones (the sweep
+// pings what localBroadcastAddresses() gives; in a namespace with only loopback, that is
+// 127.255.255.255, which nothing answers).
+// Usage: poll_pass [switches ports-per-switch rounds real-rounds]  (default 2 24 20 3).
 // Run by bench/poll_pass.sh.
 #include "app/communic.h"
 #include "app/globals.h"
@@ -127,6 +130,7 @@ int main(int argc, char** argv)
     const int switchCount = arguments.value(1, QStringLiteral("2")).toInt();
     portsPerSwitch = arguments.value(2, QStringLiteral("24")).toInt();
     const int rounds = arguments.value(3, QStringLiteral("20")).toInt();
+    const int realRounds = arguments.value(4, QStringLiteral("3")).toInt();
     QStringList addresses;
     for (int s = 0; s < switchCount; ++s)
         addresses << QStringLiteral("127.0.%1.%2").arg(s / 200).arg(2 + s % 200);
@@ -157,14 +161,39 @@ int main(int argc, char** argv)
     }
     auto best = [](const QList<qint64>& times) { return *std::min_element(times.cbegin(), times.cend()); };
     const qint64 pass = best(passes);
+    const qint64 bareLoop = std::max<qint64>(best(bare), 1);
     const int count = monRows.size();
     std::printf("best of %d rounds, %d switches of %d ports\n", rounds, switchCount, portsPerSwitch);
-    std::printf("pass over %d ports:                      %6lld ms  %.2f ms per port\n", count,
+    std::printf("pass over %d ports (sweep and ARP stubbed): %6lld ms  %.2f ms per port\n", count,
                 static_cast<long long>(pass), double(pass) / count);
     std::printf("bare loop of its parameter GETs:         %6lld ms  ratio %.2f\n",
-                static_cast<long long>(best(bare)), double(pass) / double(std::max<qint64>(best(bare), 1)));
+                static_cast<long long>(best(bare)), double(pass) / double(bareLoop));
     std::printf("bare loop of its GETs and refresh walks: %6lld ms  ratio %.2f (target <= 1.25)  %.2f ms per port\n",
                 static_cast<long long>(best(full)), double(pass) / double(std::max<qint64>(best(full), 1)),
                 double(best(full)) / count);
+    if (realRounds <= 0)
+        return 0;
+
+    setPinger(nullptr);
+    setHostArpSource(nullptr);
+    const QStringList swept = localBroadcastAddresses();
+    QList<qint64> realPasses, sweeps;
+    for (int round = 0; round < realRounds; ++round) {
+        realPasses << timePass();
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString& address : swept)
+            broadcastPing(address);
+        sweeps << timer.elapsed();
+    }
+    const qint64 real = best(realPasses);
+    std::printf("best of %d rounds with the real sweep of %s and the host ARP read\n", realRounds,
+                qPrintable(swept.join(QStringLiteral(", "))));
+    std::printf("one sweep alone:                         %6lld ms\n", static_cast<long long>(best(sweeps)));
+    std::printf("pass over %d ports:                      %6lld ms  ratio %.2f to the bare loop of its GETs, %.2f to the stubbed pass\n",
+                count, static_cast<long long>(real), double(real) / double(bareLoop),
+                double(real) / double(std::max<qint64>(pass, 1)));
+    std::printf("share of the pass in the sweeps and ARP reads: %.0f %%\n",
+                100.0 * double(real - pass) / double(std::max<qint64>(real, 1)));
     return 0;
 }

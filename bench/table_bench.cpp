@@ -1,17 +1,28 @@
 // Timings of the monitor and trap tables: a full redraw and a re-sort of 100 and 1,000
-// monitor rows, and the cost and memory of trap rows 9,001 to 10,000 against 1 to 1,000.
+// monitor rows, and the cost and memory of trap rows 9,001 to 10,000 against 1 to 1,000,
+// added through the program's own hand-over with the event loop running.
 #include "app/communic.h"
 #include "support/monitor_window.h"
 #include "ui_mwtrap.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QThread>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+// The pace of burst (b) of bench/trap_burst.sh.
+constexpr int trapsPerSecond = 2000;
 
 void fillMonitorRows(mwTrap* window, int count)
 {
@@ -131,19 +142,46 @@ qint64 residentBytes()
     return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
-double addTraps(int from, int to)
+// Rows `from` to `to`, handed over as the monitor thread hands over each trap it takes: from
+// a thread of its own, queued and announced with sendText(), paced at trapsPerSecond, while
+// the GUI thread runs its event loop. Gives the GUI thread's CPU time until the last row
+// shows, and in `lagMs` the time from the last hand-over to that moment.
+double addTraps(mwTrap* window, int from, int to, qint64* lagMs = nullptr)
 {
+    QTableWidget* table = window->ui->twTrap;
+    const int target = table->rowCount() + (to - from + 1);
+    QEventLoop loop;
+    QObject::connect(table->model(), &QAbstractItemModel::rowsInserted, &loop, [&] {
+        if (table->rowCount() >= target)
+            loop.quit();
+    });
+    QElapsedTimer sinceLast;
+    QMutex lastLock;
     const double start = cpuMs();
-    for (int i = from; i <= to; ++i) {
-        TrapEntry* entry = makeTrap(i);
-        {
-            QMutexLocker locker(&dataLock);
-            trapQueue.append(entry);
-            announcedTraps.append(entry);
+    std::unique_ptr<QThread> producer(QThread::create([&] {
+        const auto begin = std::chrono::steady_clock::now();
+        for (int i = from; i <= to; ++i) {
+            std::this_thread::sleep_until(begin + std::chrono::microseconds(1000000LL * (i - from) / trapsPerSecond));
+            TrapEntry* entry = makeTrap(i);
+            {
+                QMutexLocker locker(&dataLock);
+                trapQueue.append(entry);
+                announcedTraps.append(entry);
+            }
+            QMutexLocker locker(&lastLock);
+            sinceLast.start();
+            emit communic->sendText();
         }
-        emit communic->sendText();
+    }));
+    producer->start();
+    loop.exec();
+    const double used = cpuMs() - start;
+    producer->wait();
+    if (lagMs) {
+        QMutexLocker locker(&lastLock);
+        *lagMs = sinceLast.elapsed();
     }
-    return cpuMs() - start;
+    return used;
 }
 
 }  // namespace
@@ -156,23 +194,25 @@ int main(int argc, char** argv)
 
     // The traps first, while the heap holds nothing freed that they could reuse; the
     // memory of the first round, the times the best of three.
+    window->show();
     window->ui->tabTrap->setCurrentIndex(0);
     QList<double> firsts, lasts;
-    qint64 grown = 0;
+    qint64 grown = 0, lag = 0;
     for (int round = 0; round < 3; ++round) {
         const qint64 before = residentBytes();
-        firsts.append(addTraps(1, 1000));
-        addTraps(1001, 9000);
-        lasts.append(addTraps(9001, 10000));
+        firsts.append(addTraps(window, 1, 1000));
+        addTraps(window, 1001, 9000);
+        lasts.append(addTraps(window, 9001, 10000, &lag));
         if (round == 0)
             grown = residentBytes() - before;
         window->on_action_clean_triggered();
     }
     const double first = *std::min_element(firsts.begin(), firsts.end());
     const double last = *std::min_element(lasts.begin(), lasts.end());
-    std::printf("trap table (CPU time)\n");
+    std::printf("trap table: rows handed over at %d/s, GUI thread CPU time\n", trapsPerSecond);
     std::printf("  rows 1-1000       %9.1f ms\n", first);
     std::printf("  rows 9001-10000   %9.1f ms   ratio %.2f (target <= 1.5)\n", last, last / first);
+    std::printf("  last row shown    %9lld ms after its hand-over\n", static_cast<long long>(lag));
     std::printf("  resident memory   %9.2f KB per trap (target <= 4)\n", grown / 1024.0 / 10000);
 
     const MonitorTimes small = timeMonitor(window, 100);

@@ -1,7 +1,7 @@
 // Sends COUNT SNMPv2c linkDown traps from SOURCE to TARGET, each with the ifIndex of one of
-// four ports and its sequence number; prints how many went. Without INTERVAL as fast as the
-// socket takes them, else one every INTERVAL microseconds; with TIMES, the send time of each
-// trap (milliseconds since the epoch) goes there, one a line.
+// four ports and its sequence number; prints how many went. Without INTERVAL (or with 0) as
+// fast as the socket takes them, else one every INTERVAL microseconds; with TIMES, the send
+// time of each trap (microseconds since the epoch) goes there, one a line.
 // Usage: trap_burst_sender SOURCE TARGET COUNT COMMUNITY [INTERVAL [TIMES]]
 //        (TARGET e.g. udp:127.0.0.1:11162)
 #include <net-snmp/net-snmp-config.h>
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         if (snmp_send(session, pdu)) {
             ++sent;
             if (times)
-                std::fprintf(times, "%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::fprintf(times, "%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                   std::chrono::system_clock::now().time_since_epoch()).count()));
         } else {
             snmp_free_pdu(pdu);

@@ -23,9 +23,12 @@ void systemPing(const QString& address, const std::function<bool()>& abandon)
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // Three requests 0.4 s apart and a 1 s deadline: hosts that answer have done so (and
+    // entered the ARP table) well within it, and a network where nothing answers costs 1 s,
+    // not the 3 s that the default interval and a reply timeout after the last request take.
     process.start(QStringLiteral("ping"),
-                  {QStringLiteral("-b"), QStringLiteral("-c"), QStringLiteral("3"),
-                   QStringLiteral("-W"), QStringLiteral("1"), address});
+                  {QStringLiteral("-b"), QStringLiteral("-c"), QStringLiteral("3"), QStringLiteral("-i"),
+                   QStringLiteral("0.4"), QStringLiteral("-w"), QStringLiteral("1"), address});
     // The wait serves the trap listener: a sweep takes seconds, and traps that nobody
     // reads meanwhile pile up until the kernel drops them.
     const QDeadlineTimer deadline(pingWaitMs);

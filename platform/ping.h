@@ -6,8 +6,9 @@
 
 #include <functional>
 
-// Pings an IPv4 broadcast address three times ("ping -b -c 3 -W 1 ADDRESS", no shell),
-// waits up to 30 s and ignores the output. Anything but an IPv4 address is not pinged.
+// Pings an IPv4 broadcast address three times within a second ("ping -b -c 3 -i 0.4 -w 1
+// ADDRESS", no shell), waits up to 30 s and ignores the output. Anything but an IPv4
+// address is not pinged.
 // The wait serves the SNMP library's sessions (the trap listener's among them); once
 // `abandon` says so, the ping is killed and the wait ends.
 void broadcastPing(const QString& broadcastAddress, const std::function<bool()>& abandon = nullptr);

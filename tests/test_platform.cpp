@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -60,6 +61,7 @@ private slots:
     void pingSeam_data();
     void pingSeam();
     void pingCommand();
+    void pingAccepted();
     void broadcastAddresses();
 
 private:
@@ -216,23 +218,49 @@ void TestPlatform::pingSeam()
     QCOMPARE(seen, pinged);
 }
 
+// Puts a shell script named "ping" with `body` first on PATH.
+bool putPingOnPath(const QTemporaryDir& bin, const QByteArray& body)
+{
+    QFile script(bin.filePath(QStringLiteral("ping")));
+    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body) < 0)
+        return false;
+    script.close();
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // The real pinger runs "ping" with an argument list: a stand-in on PATH records it.
 void TestPlatform::pingCommand()
 {
     QTemporaryDir bin;
     const QString record = bin.filePath(QStringLiteral("arguments.txt"));
-    QFile script(bin.filePath(QStringLiteral("ping")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.toLocal8Bit()
-                 + "'\necho output ignored\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", bin.path().toLocal8Bit() + ':' + savedPath);
+    QVERIFY(putPingOnPath(bin, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.toLocal8Bit()
+                                   + "'\necho output ignored\n"));
 
     broadcastPing(QStringLiteral("127.255.255.255"));
     QFile arguments(record);
     QVERIFY(arguments.open(QIODevice::ReadOnly));
-    QCOMPARE(arguments.readAll(), QByteArray("-b\n-c\n3\n-W\n1\n127.255.255.255\n"));
+    QCOMPARE(arguments.readAll(), QByteArray("-b\n-c\n3\n-i\n0.4\n-w\n1\n127.255.255.255\n"));
+}
+
+// The system's ping takes that command as it stands: loopback's broadcast, which nothing
+// answers, gets the three requests and no reply.
+void TestPlatform::pingAccepted()
+{
+    if (!privateNamespace())
+        QSKIP("needs a network namespace of its own");
+    const QString systemPing = QStandardPaths::findExecutable(QStringLiteral("ping"));
+    QVERIFY(!systemPing.isEmpty());
+    QTemporaryDir bin;
+    const QString record = bin.filePath(QStringLiteral("output.txt"));
+    QVERIFY(putPingOnPath(bin, "'" + systemPing.toLocal8Bit() + "' \"$@\" > '" + record.toLocal8Bit()
+                                   + "' 2>&1\necho \"exit $?\" >> '" + record.toLocal8Bit() + "'\n"));
+
+    broadcastPing(QStringLiteral("127.255.255.255"));
+    QFile output(record);
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    const QByteArray text = output.readAll();
+    QVERIFY2(text.contains("3 packets transmitted, 0 received") && text.endsWith("exit 1\n"), text.constData());
 }
 
 // Every address entry with a broadcast address, on an interface that is never brought up.
