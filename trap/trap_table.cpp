@@ -2,6 +2,7 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
+#include "snmp/snmp_library.h"
 #include "ui_mwtrap.h"
 
 #include <QAction>
@@ -142,6 +143,19 @@ void mwTrap::showAnnouncedTraps()
         return;
     addTrapRows(this, batch, false);
     lastTrapBatch.start();
+}
+
+void mwTrap::showTrapsWithNewMibs()
+{
+    // Only this thread frees records, so the ones taken here stay valid while they are
+    // printed; a trap queued meanwhile is printed with the new MIBs already.
+    QList<TrapEntry*> records;
+    {
+        QMutexLocker locker(&dataLock);
+        records = trapQueue;
+    }
+    snmplib::printAgain(records);
+    reCont();
 }
 
 void mwTrap::reCont()
