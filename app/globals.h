@@ -194,8 +194,8 @@ extern QRecursiveMutex dataLock;
 // ---- containers (guarded by dataLock) ---------------------------------------------
 extern QList<MonRow*> monRows;
 extern QList<TrapEntry*> trapQueue;
-// Records queued and announced by sendText() but not yet shown, oldest first: each
-// emission of sendText() takes the front one.
+// Records queued but not yet shown, oldest first. sendText() is emitted when a record
+// is announced into an empty list; the GUI then takes the whole list at once.
 extern QList<TrapEntry*> announcedTraps;
 extern QSet<IfNameEntry*> ifNameCache;
 extern QSet<ArpEntry*> arpTable;

@@ -244,13 +244,17 @@ void snmp_input(const snmplib::Notification& notification)
     // The line is built first: once queued, the record belongs to the GUI, whose "Clean"
     // may free it at any time.
     const QString line = trapLine(*entry);
+    bool firstAnnounced = false;
     {
         QMutexLocker locker(&dataLock);
         trapQueue.append(entry);
+        firstAnnounced = announcedTraps.isEmpty();
         announcedTraps.append(entry);
     }
     eventLog(line);
-    if (communic)
+    // The emission already on its way for the records before this one brings this one too:
+    // a storm wakes the GUI thread once per batch, not once per trap.
+    if (firstAnnounced && communic)
         emit communic->sendText();
     debugLog(QStringLiteral("end snmp_input"));
 }
