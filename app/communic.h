@@ -10,7 +10,7 @@ public:
     using QObject::QObject;
 
 signals:
-    void sendText();
+    void sendText();  // records are waiting in announcedTraps
     void sendChange(int row, bool fetch, int col);
     void sendRRD(int port);
     void sendStatus(QString msg, int t);

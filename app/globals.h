@@ -13,6 +13,7 @@
 //   the SNMP lock may be held when `dataLock` is taken, never the other way round.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QRecursiveMutex>
@@ -79,6 +80,10 @@ struct TrapBinding {
     QString value[oidFormCount];  // the value as the library prints it (bare, with type prefix),
                                   // in the four forms for an OBJECT IDENTIFIER, else one text
     bool isTrapOid = false;      // the snmpTrapOID.0 binding, not listed in the bindings table
+    // What the texts are printed from, to print them again after a MIB load.
+    OidVector oid;
+    int type = 0;
+    QByteArray storedValue;  // the value as the library stores it
 };
 
 struct TrapEntry {
@@ -189,8 +194,8 @@ extern QRecursiveMutex dataLock;
 // ---- containers (guarded by dataLock) ---------------------------------------------
 extern QList<MonRow*> monRows;
 extern QList<TrapEntry*> trapQueue;
-// Records queued and announced by sendText() but not yet shown, oldest first: each
-// emission of sendText() takes the front one.
+// Records queued but not yet shown, oldest first. sendText() is emitted when a record
+// is announced into an empty list; the GUI then takes the whole list at once.
 extern QList<TrapEntry*> announcedTraps;
 extern QSet<IfNameEntry*> ifNameCache;
 extern QSet<ArpEntry*> arpTable;

@@ -9,36 +9,121 @@
 #include <QProcess>
 #include <QTextCodec>
 
+#include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Both threads log; one line is written whole before the next begins.
 QMutex logMutex;
 
-// A log file kept open between lines: each line is flushed to the system at once, and the
-// file is opened again when its name changes (a new day) or it has been removed.
+// Opens a log for appending only when it is a regular file (created when missing).
+// Without O_NONBLOCK, opening a FIFO of that name would wait for a reader.
+int openRegularFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        left -= written;
+    }
+}
+
+// A line feed or carriage return (from a port name, a binding value, a host name) would
+// start a line of its own in the log.
+QString oneLine(const QString& text)
+{
+    const auto breaksLine = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    if (std::none_of(text.cbegin(), text.cend(), breaksLine))
+        return text;
+    QString line = text;
+    std::replace_if(line.begin(), line.end(), breaksLine, QLatin1Char(' '));
+    return line;
+}
+
+// A log file kept open between lines: each line goes to the system at once, and the file
+// is opened again when its name changes (a new day) or it has been removed.
 class LogFile {
 public:
-    void append(const QString& fileName, const QDateTime& now, const QString& text)
+    // A file of that name; with an empty name, the event log of the line's day.
+    explicit LogFile(const QString& name) : fixedName_(name) {}
+
+    void append(const QDateTime& now, const QString& text)
     {
         QMutexLocker locker(&logMutex);
-        if (file_.fileName() != fileName || !file_.isOpen() || !QFile::exists(fileName)) {
-            file_.close();
-            file_.setFileName(fileName);
-            if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        const QString fileName = fileNameOn(now.date());
+        if (fd_ < 0 || fileName != openName_ || !stillThere()) {
+            if (fd_ >= 0)
+                ::close(fd_);
+            openName_ = fileName;
+            openPath_ = QFile::encodeName(fileName);
+            fd_ = openRegularFile(openPath_);
+            if (fd_ < 0)
                 return;
         }
-        file_.write(fileCodec()->fromUnicode(
-            now.toString(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz")) + QLatin1Char(',') + text
-            + QLatin1Char('\n')));
-        file_.flush();
+        writeAll(fd_, fileCodec()->fromUnicode(logTimeText(now) + QLatin1Char(',') + oneLine(text)
+                                               + QLatin1Char('\n')));
     }
 
 private:
-    QFile file_;
+    QString fileNameOn(const QDate& date)
+    {
+        if (!fixedName_.isEmpty())
+            return fixedName_;
+        if (date != day_) {
+            day_ = date;
+            dayName_ = QStringLiteral("log-") + date.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt");
+        }
+        return dayName_;
+    }
+
+    bool stillThere() const
+    {
+        struct stat status;
+        return ::stat(openPath_.constData(), &status) == 0;
+    }
+
+    const QString fixedName_;
+    QDate day_;
+    QString dayName_;
+    QString openName_;
+    QByteArray openPath_;
+    int fd_ = -1;
 };
 
-LogFile debugFile;
-LogFile eventFile;
+LogFile debugFile(QStringLiteral("debug.txt"));
+LogFile eventFile{QString()};
+
+void putDigits(QChar*& out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QLatin1Char(char('0' + value % 10));
+        value /= 10;
+    }
+    out += width;
+}
 
 }  // namespace
 
@@ -48,19 +133,39 @@ void readTimeZoneOnce()
         qputenv("TZ", ":/etc/localtime");
 }
 
+QString logTimeText(const QDateTime& time)
+{
+    const QDate date = time.date();
+    if (!time.isValid() || date.year() < 1000 || date.year() > 9999)
+        return time.toString(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz"));
+    const QTime clock = time.time();
+    QString text(23, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto put = [&out](int value, int width, char separator) {
+        putDigits(out, value, width);
+        if (separator)
+            *out++ = QLatin1Char(separator);
+    };
+    put(date.day(), 2, '.');
+    put(date.month(), 2, '.');
+    put(date.year(), 4, '-');
+    put(clock.hour(), 2, ':');
+    put(clock.minute(), 2, ':');
+    put(clock.second(), 2, ':');
+    put(clock.msec(), 3, 0);
+    return text;
+}
+
 void debugLog(const QString& text)
 {
     if (debugLogOn)
-        debugFile.append(QStringLiteral("debug.txt"), QDateTime::currentDateTime(), text);
+        debugFile.append(QDateTime::currentDateTime(), text);
 }
 
 void eventLog(const QString& text)
 {
-    if (!eventLogOn)
-        return;
-    const QDateTime now = QDateTime::currentDateTime();
-    eventFile.append(QStringLiteral("log-") + now.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt"),
-               now, text);
+    if (eventLogOn)
+        eventFile.append(QDateTime::currentDateTime(), text);
 }
 
 bool startsNothing(const QString& command)

@@ -1,6 +1,7 @@
 // The debug log, the daily event log and the detached command runner.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +9,13 @@
 // and every log line and trap makes one: have it read the file once. Called first in main.
 void readTimeZoneOnce();
 // Appends "dd.MM.yyyy-hh:mm:ss:zzz,<text>" to "debug.txt" when the "debug" switch is on.
+// A line feed or carriage return in the text is written as a blank: one call, one line.
+// The log is written only when it is a regular file.
 void debugLog(const QString& text);
 // The same line to "log-dd-MM-yyyy.txt" of the current day when the "log" switch is on.
 void eventLog(const QString& text);
+// A time as the logs stamp it, "dd.MM.yyyy-hh:mm:ss:zzz"; "" for a null time.
+QString logTimeText(const QDateTime& time);
 // Starts a command line detached, unless it is empty or "empty". The line is split into
 // a program and its arguments (double quotes group blanks); no shell sees it.
 void runCommand(const QString& command);

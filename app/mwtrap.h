@@ -121,6 +121,8 @@ public:
     // ---- trap table (trap/trap_table.cpp) ----
     QList<TrapEntry*> trapRows;  // the record each row of the trap table shows
     void reCont();
+    // After a MIB load: the records' kept texts printed again, then the table rebuilt.
+    void showTrapsWithNewMibs();
     // Announced traps are shown in batches, at most one batch per short interval.
     QElapsedTimer lastTrapBatch;
     bool trapBatchPending = false;

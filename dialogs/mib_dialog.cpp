@@ -54,7 +54,9 @@ void mwTrap::ssmib()
 
     // Nothing is unloaded: a MIB taken off the list stays loaded until the program ends.
     if (dMib->exec() == QDialog::Accepted
-        && saveConfigFile(dMib, QStringLiteral("loadmib.txt"), entryTexts(form->lwloadmib)))
+        && saveConfigFile(dMib, QStringLiteral("loadmib.txt"), entryTexts(form->lwloadmib))) {
         loadMibList();
+        showTrapsWithNewMibs();
+    }
     debugLog(QStringLiteral("end ssmib"));
 }

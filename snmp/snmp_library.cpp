@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 
@@ -278,17 +279,79 @@ QString printValue(const netsnmp_variable_list* var, int format)
     });
 }
 
+// Printed forms kept while the MIB tree stays as it is: a storm of traps repeats the same
+// few names (sysUpTime.0, snmpTrapOID.0, ifIndex.N), most of them with the same value.
+// Emptied at every MIB load; under the lock.
+struct PrintedName {
+    OidVector oid;  // shared with the records that keep this name
+    OidForms name;
+    // The value last printed under this name; what the library prints for a value depends
+    // on the name, the type and the stored value.
+    int valueType = -1;
+    QByteArray storedValue;
+    OidForms value;
+};
+QHash<OidVector, PrintedName> printedNames;
+// Names that never repeat would fill the cache without end.
+constexpr int maxPrintedNames = 10000;
+
+PrintedName& printedName(const oid* name, size_t length)
+{
+    const OidVector key = oidVector(name, length);
+    const auto found = printedNames.find(key);
+    if (found != printedNames.end())
+        return *found;
+    if (printedNames.size() >= maxPrintedNames)
+        printedNames.clear();
+    PrintedName printed;
+    printed.oid = key;
+    for (int form = 0; form < oidFormCount; ++form)
+        printed.name[form] = printName(name, length, form + 1);
+    return *printedNames.insert(key, printed);
+}
+
 // The name in the four forms; the value too when it is an OBJECT IDENTIFIER, else once
-// (the four texts then share one string).
+// (the four texts then share one string). The binding keeps what they are printed from.
+void printForms(const netsnmp_variable_list* var, TrapBinding* binding)
+{
+    PrintedName& printed = printedName(var->name, var->name_length);
+    const QByteArray stored = var->val.string && var->val_len > 0
+        ? QByteArray::fromRawData(reinterpret_cast<const char*>(var->val.string), int(var->val_len))
+        : QByteArray();
+    if (printed.valueType != var->type || printed.storedValue != stored) {
+        const QString value = var->type == ASN_OBJECT_ID ? QString() : printValue(var, oidOutputFormat.load());
+        for (int form = 0; form < oidFormCount; ++form)
+            printed.value[form] = var->type == ASN_OBJECT_ID ? printValue(var, form + 1) : value;
+        printed.valueType = var->type;
+        printed.storedValue = QByteArray(stored.constData(), stored.size());
+    }
+    binding->oid = printed.oid;
+    binding->type = printed.valueType;
+    binding->storedValue = printed.storedValue;
+    for (int form = 0; form < oidFormCount; ++form) {
+        binding->name[form] = printed.name[form];
+        binding->value[form] = printed.value[form];
+    }
+}
+
 TrapBinding printBinding(const netsnmp_variable_list* var)
 {
     TrapBinding binding;
-    const QString value = var->type == ASN_OBJECT_ID ? QString() : printValue(var, oidOutputFormat.load());
-    for (int form = 0; form < oidFormCount; ++form) {
-        binding.name[form] = printName(var->name, var->name_length, form + 1);
-        binding.value[form] = var->type == ASN_OBJECT_ID ? printValue(var, form + 1) : value;
-    }
+    printForms(var, &binding);
     return binding;
+}
+
+// The binding's texts from what it keeps of the library's variable.
+void printAgain(TrapBinding* binding)
+{
+    netsnmp_variable_list var;
+    memset(&var, 0, sizeof(var));
+    snmp_set_var_objid(&var, binding->oid.constData(), size_t(binding->oid.size()));
+    snmp_set_var_typed_value(&var, u_char(binding->type),
+                             reinterpret_cast<const u_char*>(binding->storedValue.constData()),
+                             size_t(binding->storedValue.size()));
+    printForms(&var, binding);
+    snmp_free_var_internals(&var);
 }
 
 // One select of every open session for up to `ms`, then the library's reads or its
@@ -462,11 +525,23 @@ int compareOid(const OidVector& a, const OidVector& b)
     return snmp_oid_compare(a.constData(), size_t(a.size()), b.constData(), size_t(b.size()));
 }
 
-QString printOid(const OidVector& name, int format)
+OidForms printOidForms(const OidVector& name)
 {
     LibraryLock lock;
     ensureLibrary();
-    return printName(name.constData(), size_t(name.size()), format);
+    return printedName(name.constData(), size_t(name.size())).name;
+}
+
+void printAgain(const QList<TrapEntry*>& entries)
+{
+    LibraryLock lock;
+    ensureLibrary();
+    for (TrapEntry* entry : entries) {
+        const OidForms& forms = printedName(entry->trapOid, size_t(entry->trapOidLen)).name;
+        std::copy(forms.cbegin(), forms.cend(), entry->trapOidText);
+        for (TrapBinding& binding : entry->bindings)
+            printAgain(&binding);
+    }
 }
 
 QString hexString(const QByteArray& octets)
@@ -489,6 +564,7 @@ bool readMib(const QString& path)
     mibMissingModules.clear();
     const bool read = read_mib(path.toLocal8Bit().constData()) != nullptr;
     readingMib = false;
+    printedNames.clear();
     const bool loaded = read && mibErrors == 0;
     QString outcome = loaded ? QStringLiteral(" loaded") : QStringLiteral(" not loaded");
     if (loaded && !mibMissingModules.isEmpty())

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <functional>
 
 namespace snmplib {
@@ -85,9 +86,13 @@ private:
 bool parseOid(const QString& text, OidVector* out);
 // The library's ordering of two OIDs: <0, 0, >0.
 int compareOid(const OidVector& a, const OidVector& b);
-// An OID printed in one of the four forms (1 suffix, 2 module, 3 full, 4 numeric).
-// A zero-length OID prints as "".
-QString printOid(const OidVector& oid, int format);
+// An OID printed in the four forms (suffix, module, full, numeric); a zero-length OID
+// prints as "". Printed forms are kept until the next readMib.
+using OidForms = std::array<QString, oidFormCount>;
+OidForms printOidForms(const OidVector& oid);
+// Prints the texts kept with each record (its trap OID, its bindings) again, as the MIBs
+// loaded now name them; in one hold of the lock. The caller must keep the records alive.
+void printAgain(const QList<TrapEntry*>& entries);
 // Octets in the library's hexadecimal form: two upper-case digits and a blank each.
 QString hexString(const QByteArray& octets);
 // Loads one MIB file and names the outcome in a debug line: loaded (with the modules it

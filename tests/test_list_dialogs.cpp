@@ -10,8 +10,11 @@
 #include "support/config_bytes.h"
 #include "support/dialog_driver.h"
 #include "support/monitor_window.h"
+#include "support/sim_switch.h"
+#include "support/trap_serving.h"
 #include "ui_load_map_dialog.h"
 #include "ui_mib_dialog.h"
+#include "ui_mwtrap.h"
 
 #include <QImage>
 #include <QLabel>
@@ -102,6 +105,7 @@ private slots:
     void mibCyrillicAndEmptyList();
     void mibNotSaved_data();
     void mibNotSaved();
+    void mibSaveNamesKeptTraps();
 
     void mapLists();
     void mapSaveKeepsImagesThatLoad();
@@ -250,6 +254,64 @@ void TestListDialogs::mibNotSaved()
     QCOMPARE(fileBytes(QStringLiteral("loadmib.txt")), old);
     QCOMPARE(parsed(QStringLiteral("boilerTrap")), OidVector());
     checkSaveWarning(boxes, lock != nullptr, QStringLiteral("loadmib.txt"));
+}
+
+// A trap received before a MIB is loaded shows the MIB's names once the dialog is saved,
+// in every display mode, in its row and in its bindings; a trap received after the load
+// with the same OIDs too.
+void TestListDialogs::mibSaveNamesKeptTraps()
+{
+    writeBytes(QStringLiteral("mibs/kestrix-d.mib"), "KESTRIX-D-MIB DEFINITIONS ::= BEGIN\n"
+                                                     "doorTrap OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99998 4 }\n"
+                                                     "doorSensor OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99998 5 }\n"
+                                                     "END\n");
+    const QStringList trap = {"-v2c", "-c", "public", "127.0.0.1:11175", "", "1.3.6.1.4.1.99998.4",
+                              "1.3.6.1.4.1.99998.5.1", "s", "open", "1.3.6.1.4.1.99998.5.2", "o",
+                              "1.3.6.1.4.1.99998.4"};
+    const auto receive = [&trap](int queued) {
+        QVERIFY(SimSwitch::sendTrap(trap));
+        snmplib::serveSessions(20000, [queued] { return trapserving::queuedTraps() >= queued; });
+        QCOMPARE(trapserving::queuedTraps(), queued);
+    };
+    QTableWidget* table = window->ui->twTrap;
+    const int trapColumn = window->tidx(QStringLiteral("Trap"));
+    receive(1);
+    QTRY_COMPARE(table->rowCount(), 1);
+    QVERIFY(table->item(0, trapColumn)->text().endsWith(QStringLiteral("99998.4")));
+
+    showDialog(window, &mwTrap::ssmib, [&](QDialog* dialog) {
+        Ui::DMib* form = static_cast<DMib*>(dialog)->ui;
+        clickEntry(form->lwfindmib, QStringLiteral("kestrix-d.mib"));
+        click(form->pbadd);
+        click(saveButton(dialog));
+    });
+    receive(2);
+    QTRY_COMPARE(table->rowCount(), 2);
+
+    const struct {
+        void (mwTrap::*slot)();
+        QString trap;
+        QString binding;
+    } modes[] = {
+        {&mwTrap::on_action_suffix_triggered, "doorTrap", "doorSensor.1"},
+        {&mwTrap::on_action_module_triggered, "KESTRIX-D-MIB::doorTrap", "KESTRIX-D-MIB::doorSensor.1"},
+        {&mwTrap::on_action_full_triggered, ".iso.3.6.1.4.1.99998.doorTrap", ".iso.3.6.1.4.1.99998.doorSensor.1"},
+        {&mwTrap::on_action_numerical_triggered, ".1.3.6.1.4.1.99998.4", ".1.3.6.1.4.1.99998.5.1"},
+    };
+    for (const auto& mode : modes) {
+        (window->*mode.slot)();
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(table->item(row, trapColumn)->text(), mode.trap);
+            table->selectRow(row);
+            // The rows of sysUpTime.0, then the two bindings of the trap.
+            QCOMPARE(window->ui->twOID->item(1, 0)->text(), mode.binding);
+            QCOMPARE(window->ui->twOID->item(1, 1)->text(), QStringLiteral("STRING: \"open\""));
+            QCOMPARE(window->ui->twOID->item(2, 1)->text(), QStringLiteral("OID: ") + mode.trap);
+        }
+    }
+    window->on_action_suffix_triggered();
+    window->on_action_clean_triggered();
+    QFile::remove(QStringLiteral("mibs/kestrix-d.mib"));
 }
 
 // ---- maps -----------------------------------------------------------------------------------

@@ -69,12 +69,12 @@ private slots:
 
     void burstWhileBothThreadsRequest()
     {
-        // What the trap table does with each announcement: take the front record.
+        // What the trap table does with each announcement: take every record announced.
         QList<TrapEntry*> shown;
         connect(communic, &Communic::sendText, this, [&shown] {
             QMutexLocker locker(&dataLock);
-            if (!announcedTraps.isEmpty())
-                shown << announcedTraps.takeFirst();
+            shown << announcedTraps;
+            announcedTraps.clear();
         });
 
         std::atomic<int> inGuiThread{0}, inOtherThread{0};
@@ -135,6 +135,7 @@ private slots:
         QCOMPARE(shown.size(), trapCount);
         QCOMPARE(QSet<TrapEntry*>(shown.cbegin(), shown.cend()),
                  QSet<TrapEntry*>(trapQueue.cbegin(), trapQueue.cend()));
+        QCOMPARE(shown, trapQueue);
         QVERIFY(announcedTraps.isEmpty());
         // Nested calls for one port may both ask its name; the cache keeps it once.
         QCOMPARE(ifNameCache.size(), portCount);

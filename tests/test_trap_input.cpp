@@ -191,6 +191,27 @@ private slots:
         QCOMPARE(entry->bindings[0].value[3], entry->bindings[0].value[0]);
     }
 
+    // A burst is announced with one emission; once the GUI has taken the records, the next
+    // trap is announced again. Every record is announced once, in queue order.
+    void burstAnnouncedOnce()
+    {
+        QSignalSpy announced(communic, &Communic::sendText);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(SimSwitch::sendTrap(plainTrap(switchAddress, linkDownOid)));
+        QVERIFY(serve(3));
+        QCOMPARE(announced.count(), 1);
+        {
+            QMutexLocker locker(&dataLock);
+            QCOMPARE(announcedTraps, trapQueue);
+            announcedTraps.clear();
+        }
+        QVERIFY(SimSwitch::sendTrap(plainTrap(switchAddress, linkDownOid)));
+        QVERIFY(serve(4));
+        QCOMPARE(announced.count(), 2);
+        QMutexLocker locker(&dataLock);
+        QCOMPARE(announcedTraps, QList<TrapEntry*>{trapQueue.last()});
+    }
+
     // An inform gets no response, so its sender retransmits it: every copy is a record.
     void informCopiesAreRecords()
     {

@@ -182,7 +182,7 @@ QString trapLine(const TrapEntry& entry)
     const int form = qBound(1, oidOutputFormat.load(), oidFormCount) - 1;
     return QStringList{entry.sender,
                        entry.trapOidText[form],
-                       entry.receiveTime.toString(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz")),
+                       logTimeText(entry.receiveTime),
                        entry.ifName,
                        entry.socket,
                        lineField(entry.macText),
@@ -255,21 +255,25 @@ void snmp_input(const snmplib::Notification& notification)
             enrichPort(entry, var, sender, community);
         }
     }
-    const OidVector trapOid(entry->trapOid, entry->trapOid + entry->trapOidLen);
-    for (int form = 0; form < oidFormCount; ++form)
-        entry->trapOidText[form] = snmplib::printOid(trapOid, form + 1);
+    const snmplib::OidForms trapOidForms =
+        snmplib::printOidForms(OidVector(entry->trapOid, entry->trapOid + entry->trapOidLen));
+    std::copy(trapOidForms.cbegin(), trapOidForms.cend(), entry->trapOidText);
 
     runExecuteFilters(*entry);
     // The line is built first: once queued, the record belongs to the GUI, whose "Clean"
     // may free it at any time.
     const QString line = trapLine(*entry);
+    bool firstAnnounced = false;
     {
         QMutexLocker locker(&dataLock);
         trapQueue.append(entry);
+        firstAnnounced = announcedTraps.isEmpty();
         announcedTraps.append(entry);
     }
     eventLog(line);
-    if (communic)
+    // The emission already on its way for the records before this one brings this one too:
+    // a storm wakes the GUI thread once per batch, not once per trap.
+    if (firstAnnounced && communic)
         emit communic->sendText();
     debugLog(QStringLiteral("end snmp_input"));
 }

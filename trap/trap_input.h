@@ -1,5 +1,6 @@
 // The trap callback: turns each notification that the SNMP library hands over into a
-// TrapEntry, queues it and announces it with Communic::sendText().
+// TrapEntry, queues it and announces it in announcedTraps; Communic::sendText() tells the
+// GUI when the first record of a batch is announced.
 #pragma once
 
 #include "snmp/snmp_library.h"

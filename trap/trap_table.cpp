@@ -2,6 +2,7 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
+#include "snmp/snmp_library.h"
 #include "ui_mwtrap.h"
 
 #include <QAction>
@@ -58,14 +59,36 @@ void addTrapRows(mwTrap* window, const QList<TrapEntry*>& entries, bool fixedIpW
     const int ipColumn = window->tidx(QStringLiteral("IP"));
     const int dnsColumn = window->tidx(QStringLiteral("DNS"));
     QHash<int, int> widest;  // column → the widest text of the batch, margin included
+    // A batch repeats the same few trap OIDs, senders, ports and times: each distinct text
+    // is measured once.
+    QHash<QString, int> advances;
+    auto advance = [&](const QString& text) {
+        auto found = advances.find(text);
+        if (found == advances.end())
+            found = advances.insert(text, metrics.horizontalAdvance(text));
+        return *found;
+    };
     auto place = [&](int row, int column, const QString& text, int width) {
         if (column < 0)
             return;
         table->setItem(row, column, new QTableWidgetItem(text));
         widest[column] = qMax(widest.value(column), width);
     };
+    // The rows of a batch mostly share their second: each second is formatted once.
+    qint64 formattedSecond = -1;
+    QString formattedTime;
+    auto timeText = [&](const QDateTime& time) {
+        if (!time.isValid())
+            return QString();
+        const qint64 second = time.date().toJulianDay() * 86400 + time.time().msecsSinceStartOfDay() / 1000;
+        if (second != formattedSecond) {
+            formattedSecond = second;
+            formattedTime = time.toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss"));
+        }
+        return formattedTime;
+    };
     auto placeWidened = [&](int row, int column, const QString& text) {
-        place(row, column, text, metrics.horizontalAdvance(text) + window->cellMargin);
+        place(row, column, text, advance(text) + window->cellMargin);
     };
 
     table->setUpdatesEnabled(false);
@@ -78,7 +101,7 @@ void addTrapRows(mwTrap* window, const QList<TrapEntry*>& entries, bool fixedIpW
         window->trapRows.append(entries[i]);
         placeWidened(row, trapColumn, entry.trapOidText[formIndex()]);
         placeWidened(row, senderColumn, entry.sender);
-        placeWidened(row, timeColumn, entry.receiveTime.toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss")));
+        placeWidened(row, timeColumn, timeText(entry.receiveTime));
         if (entry.ifIndex > 0)
             placeWidened(row, portColumn, entry.ifName);
         placeWidened(row, socketColumn, entry.socket);
@@ -87,7 +110,7 @@ void addTrapRows(mwTrap* window, const QList<TrapEntry*>& entries, bool fixedIpW
         const int lines = qMin(macs.count(QLatin1Char('\n')) + 1, maxRowLines);
         place(row, macColumn, macs, 0);
         auto placeLines = [&](int column, const QString& text) {
-            place(row, column, text, metrics.horizontalAdvance(text) / lines + window->cellMargin);
+            place(row, column, text, advance(text) / lines + window->cellMargin);
         };
         placeLines(ipColumn, entry.ipText.trimmed());
         placeLines(dnsColumn, entry.dnsText.trimmed());
@@ -128,8 +151,8 @@ void mwTrap::recvText()
 
 void mwTrap::showAnnouncedTraps()
 {
-    // Every emission announces one record, but the first emission to arrive takes every
-    // record announced so far: the emissions after it find their records shown already.
+    // Takes every record announced so far; an emission that finds them shown already (by a
+    // batch, reCont or "Clean") adds nothing.
     QList<TrapEntry*> batch;
     {
         QMutexLocker locker(&dataLock);
@@ -142,6 +165,19 @@ void mwTrap::showAnnouncedTraps()
         return;
     addTrapRows(this, batch, false);
     lastTrapBatch.start();
+}
+
+void mwTrap::showTrapsWithNewMibs()
+{
+    // Only this thread frees records, so the ones taken here stay valid while they are
+    // printed; a trap queued meanwhile is printed with the new MIBs already.
+    QList<TrapEntry*> records;
+    {
+        QMutexLocker locker(&dataLock);
+        records = trapQueue;
+    }
+    snmplib::printAgain(records);
+    reCont();
 }
 
 void mwTrap::reCont()
