@@ -143,9 +143,10 @@ qint64 residentBytes()
 }
 
 // Rows `from` to `to`, handed over as the monitor thread hands over each trap it takes: from
-// a thread of its own, queued and announced with sendText(), paced at trapsPerSecond, while
-// the GUI thread runs its event loop. Gives the GUI thread's CPU time until the last row
-// shows, and in `lagMs` the time from the last hand-over to that moment.
+// a thread of its own, queued, and announced with sendText() when no record was waiting,
+// paced at trapsPerSecond, while the GUI thread runs its event loop. Gives the GUI thread's
+// CPU time until the last row shows, and in `lagMs` the time from the last hand-over to that
+// moment.
 double addTraps(mwTrap* window, int from, int to, qint64* lagMs = nullptr)
 {
     QTableWidget* table = window->ui->twTrap;
@@ -163,14 +164,17 @@ double addTraps(mwTrap* window, int from, int to, qint64* lagMs = nullptr)
         for (int i = from; i <= to; ++i) {
             std::this_thread::sleep_until(begin + std::chrono::microseconds(1000000LL * (i - from) / trapsPerSecond));
             TrapEntry* entry = makeTrap(i);
+            bool firstAnnounced = false;
             {
                 QMutexLocker locker(&dataLock);
                 trapQueue.append(entry);
+                firstAnnounced = announcedTraps.isEmpty();
                 announcedTraps.append(entry);
             }
             QMutexLocker locker(&lastLock);
             sinceLast.start();
-            emit communic->sendText();
+            if (firstAnnounced)
+                emit communic->sendText();
         }
     }));
     producer->start();
