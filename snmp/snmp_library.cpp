@@ -2,10 +2,10 @@
 //
 // Debian's net-snmp is built without its reentrancy support: the traditional API (the
 // session list, the settings store, the MIB tree) must never run in two threads at once.
-// One recursive lock serialises every call below. It is held across snmp_synch_response
-// too, because that is where the library reads the trap listener's socket and calls the
-// trap callback in the waiting thread; the callback re-enters the lock in that same
-// thread for the interface-name GET.
+// One recursive lock serialises every call below. It is held across the wait for a
+// request's answer too, because that is where the library reads the trap listener's socket
+// and calls the trap callback in the waiting thread; the callback re-enters the lock in
+// that same thread for the interface-name GET.
 //
 // A request may hold the lock for about six seconds against a silent agent, so the
 // library is handed over fairly: while the GUI thread waits for it, any other thread
@@ -39,6 +39,7 @@
 #include <sys/select.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -373,6 +374,61 @@ bool readSessions(int ms)
     return ready > 0;
 }
 
+// What a request's callback leaves for the thread that waits for its answer.
+struct Awaited {
+    bool waiting = true;
+    int status = STAT_ERROR;
+    netsnmp_pdu* response = nullptr;
+};
+
+int answerCallback(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic)
+{
+    if (operation == NETSNMP_CALLBACK_OP_RESEND || operation == NETSNMP_CALLBACK_OP_CONNECT)
+        return 1;
+    auto* awaited = static_cast<Awaited*>(magic);
+    awaited->waiting = false;
+    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu && pdu->command == SNMP_MSG_RESPONSE) {
+        awaited->status = STAT_SUCCESS;
+        awaited->response = snmp_clone_pdu(pdu);
+    } else if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+        awaited->status = STAT_TIMEOUT;
+    }
+    return 1;
+}
+
+// snmp_synch_response checks the library's timeouts only when no socket is readable: while
+// traps arrive faster than they are handled, a request to a silent agent would wait as long
+// as they keep coming. This wait reads the sessions the same way and checks the timeouts
+// whenever their time has come. It returns only once the request's callback has run, since
+// the callback writes to this frame.
+int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** response)
+{
+    Awaited awaited;
+    if (snmp_async_send(session, pdu, answerCallback, &awaited) == 0) {
+        snmp_free_pdu(pdu);
+        return STAT_ERROR;
+    }
+    while (awaited.waiting) {
+        int fds = 0;
+        int block = 0;
+        fd_set readable;
+        FD_ZERO(&readable);
+        timeval timeout{0, 0};
+        snmp_sess_select_info_flags(nullptr, &fds, &readable, &timeout, &block, NETSNMP_SELECT_NOALARMS);
+        const qint64 dueMs = qint64(timeout.tv_sec) * 1000 + (timeout.tv_usec + 999) / 1000;
+        const QDeadlineTimer due = block ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(dueMs);
+        const int ready = select(fds, &readable, nullptr, nullptr, block ? nullptr : &timeout);
+        if (ready > 0)
+            snmp_read(&readable);
+        else if (ready < 0 && errno != EINTR)
+            QThread::msleep(1);  // a failing select must not spin; the timeouts still end the wait
+        if (ready == 0 || due.hasExpired())
+            snmp_timeout();
+    }
+    *response = awaited.response;
+    return awaited.status;
+}
+
 // The trap session's callback: copies and prints the message while the lock is held,
 // then hands it to the registered handler.
 int trapCallback(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu, void* magic)
@@ -489,7 +545,7 @@ Status Session::request(void* request, QVector<Variable>* answer)
     netsnmp_session* session = static_cast<netsnmp_session*>(handle_);
     netsnmp_pdu* response = nullptr;
     const bool serving = callbackDepth < maxNestedCallbacks;
-    const int status = serving ? snmp_synch_response(session, pdu, &response)
+    const int status = serving ? awaitResponse(session, pdu, &response)
                                : snmp_sess_synch_response(snmp_sess_pointer(session), pdu, &response);
     // A request that failed before it was sent did not wait, so it served nothing.
     if (serving && (status == STAT_SUCCESS || status == STAT_TIMEOUT))

@@ -1,6 +1,7 @@
 // Trap intake while the monitor thread works: the ping sweep's wait serves the trap listener,
-// requests that fail at once do not starve it, and a trap takes its port's name without a GET
-// that the switch will not answer.
+// requests that fail at once do not starve it, a trap takes its port's name without a GET
+// that the switch will not answer, and a flood of traps does not hold a request past its
+// timeout.
 #include "app/communic.h"
 #include "app/globals.h"
 #include "config/settings_files.h"
@@ -17,6 +18,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,7 @@ namespace {
 const QString trapPort = QStringLiteral("11166");
 const QString switchAddress = QStringLiteral("127.0.0.2");
 const QString linkDownOid = QStringLiteral("1.3.6.1.6.3.1.1.5.3");
+const QString floodAddress = QStringLiteral("127.0.0.9");
 
 QStringList linkDown(int ifIndex, const QString& community = QStringLiteral("public"))
 {
@@ -72,6 +76,27 @@ void setRows(int count)
         row->ifIndex = port;
         monRows << row;
     }
+}
+
+// One linkDown datagram as snmptrap sends it, caught on a socket of the test.
+QByteArray capturedTrap()
+{
+    QUdpSocket catcher;
+    if (!catcher.bind(QHostAddress(QHostAddress::LocalHost)))
+        return QByteArray();
+    const QString target = QStringLiteral("127.0.0.1:") + QString::number(catcher.localPort());
+    if (!SimSwitch::sendTrap({"-v2c", "-c", "public", target, "", linkDownOid}))
+        return QByteArray();
+    if (!catcher.hasPendingDatagrams() && !catcher.waitForReadyRead(5000))
+        return QByteArray();
+    return catcher.receiveDatagram().data();
+}
+
+int queuedFrom(const QString& sender)
+{
+    QMutexLocker locker(&dataLock);
+    return int(std::count_if(trapQueue.cbegin(), trapQueue.cend(),
+                             [&sender](const TrapEntry* entry) { return entry->sender == sender; }));
 }
 
 QString learntName(int row)
@@ -276,6 +301,47 @@ private slots:
               clock.elapsed(), getsReceived);
         QVERIFY(logged < 10000);
         QVERIFY(getsReceived > 0);  // the name is still asked for, until the budget is spent
+    }
+
+    // Traps resent in a tight loop, faster than they are handled, so that the trap socket is
+    // never empty: the dummy request to an address where nothing answers still ends at its
+    // timeout, and it handles traps while it waits.
+    void floodDoesNotHoldARequest()
+    {
+        const QByteArray trap = capturedTrap();
+        QVERIFY(!trap.isEmpty());
+        std::atomic<bool> stop{false};
+        std::atomic<bool> bound{false};
+        std::unique_ptr<QThread> flood(QThread::create([&] {
+            QUdpSocket socket;
+            if (!socket.bind(QHostAddress(floodAddress)))
+                return;
+            bound = true;
+            QElapsedTimer running;
+            running.start();
+            for (int sent = 0; !stop && sent < 20000000 && running.elapsed() < 30000; ++sent)
+                socket.writeDatagram(trap, QHostAddress::LocalHost, trapPort.toUShort());
+        }));
+        flood->start();
+        QTRY_VERIFY_WITH_TIMEOUT(bound || flood->isFinished(), 5000);
+        QVERIFY(bound);
+        QTest::qWait(300);  // a backlog in the trap socket before the request starts
+
+        QElapsedTimer clock;
+        clock.start();
+        zaglushka();
+        const qint64 took = clock.elapsed();
+        const int handled = queuedFrom(floodAddress);
+        stop = true;
+        QVERIFY(flood->wait(10000));
+        // What is left in the socket is read now, so that no later wait meets it.
+        for (int seen = -1; seen != trapserving::queuedTraps() && clock.elapsed() < took + 30000;) {
+            seen = trapserving::queuedTraps();
+            snmplib::serveSessions(300);
+        }
+        qInfo("the request ended after %lld ms, %d traps handled meanwhile", took, handled);
+        QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+        QVERIFY(handled > 0);
     }
 };
 
