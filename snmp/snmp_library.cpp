@@ -410,7 +410,9 @@ int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** resp
     }
     while (awaited.waiting) {
         int fds = 0;
-        int block = 0;
+        // Blocking on input: the library then sets the timeout to its next due time.
+        // Non-blocking with a zero timeout would make this a busy loop.
+        int block = NETSNMP_SNMPBLOCK;
         fd_set readable;
         FD_ZERO(&readable);
         timeval timeout{0, 0};

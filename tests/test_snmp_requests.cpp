@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 const QString switchAddress = QStringLiteral("127.0.0.2");
@@ -17,6 +19,13 @@ const QString community = QStringLiteral("public");
 const QString macColumn = QStringLiteral("1.3.6.1.2.1.17.4.3.1.1");
 const QString portColumn = QStringLiteral("1.3.6.1.2.1.17.4.3.1.2");
 const QString statusColumn = QStringLiteral("1.3.6.1.2.1.17.4.3.1.3");
+
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 int walkRequests(const QStringList& log)
 {
@@ -215,15 +224,19 @@ private slots:
         QTEST(oidIndexSuffix(base, name.size(), name.constData()), "expected");
     }
 
-    // No agent on 127.0.0.1: the dummy request waits out the library's timeouts.
+    // No agent on 127.0.0.1: the dummy request waits out the library's timeouts, asleep in
+    // select rather than polling the sockets (which would burn a core for the whole wait).
     void dummyRequestTakesItsTime()
     {
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuBefore = threadCpuMs();
         const qint64 took = zaglushka();
+        const qint64 cpu = threadCpuMs() - cpuBefore;
         const qint64 elapsed = timer.elapsed();
         // Wall-clock against monotonic milliseconds: allow for the two clocks' rounding.
         QVERIFY2(took >= 5000 && took <= elapsed + 10, qPrintable(QString::number(took)));
+        QVERIFY2(cpu < elapsed / 4, qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(cpu).arg(elapsed)));
     }
 };
 
