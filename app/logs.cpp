@@ -21,9 +21,10 @@ namespace {
 // Both threads log; one line is written whole before the next begins.
 QMutex logMutex;
 
-// Opens a log for appending only when it is a regular file (created when missing).
-// Without O_NONBLOCK, opening a FIFO of that name would wait for a reader.
-int openRegularFile(const QByteArray& path)
+// Opens a log for appending only when it is a regular file (created when missing), and
+// gives the file's device and inode. Without O_NONBLOCK, opening a FIFO of that name would
+// wait for a reader.
+int openRegularFile(const QByteArray& path, dev_t* device, ino_t* inode)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -33,6 +34,8 @@ int openRegularFile(const QByteArray& path)
         ::close(fd);
         return -1;
     }
+    *device = status.st_dev;
+    *inode = status.st_ino;
     return fd;
 }
 
@@ -64,7 +67,8 @@ QString oneLine(const QString& text)
 }
 
 // A log file kept open between lines: each line goes to the system at once, and the file
-// is opened again when its name changes (a new day) or it has been removed.
+// is opened again when its name changes (a new day) or no longer names the open file (it
+// was removed, or renamed and another file put in its place, as a log rotation does).
 class LogFile {
 public:
     // A file of that name; with an empty name, the event log of the line's day.
@@ -74,12 +78,12 @@ public:
     {
         QMutexLocker locker(&logMutex);
         const QString fileName = fileNameOn(now.date());
-        if (fd_ < 0 || fileName != openName_ || !stillThere()) {
+        if (fd_ < 0 || fileName != openName_ || !namesOpenFile()) {
             if (fd_ >= 0)
                 ::close(fd_);
             openName_ = fileName;
             openPath_ = QFile::encodeName(fileName);
-            fd_ = openRegularFile(openPath_);
+            fd_ = openRegularFile(openPath_, &device_, &inode_);
             if (fd_ < 0)
                 return;
         }
@@ -99,10 +103,11 @@ private:
         return dayName_;
     }
 
-    bool stillThere() const
+    // One stat() a line; the open file's own identity was taken when it was opened.
+    bool namesOpenFile() const
     {
         struct stat status;
-        return ::stat(openPath_.constData(), &status) == 0;
+        return ::stat(openPath_.constData(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
     }
 
     const QString fixedName_;
@@ -111,6 +116,8 @@ private:
     QString openName_;
     QByteArray openPath_;
     int fd_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 LogFile debugFile(QStringLiteral("debug.txt"));
