@@ -39,19 +39,20 @@ int openRegularFile(const QByteArray& path, dev_t* device, ino_t* inode)
     return fd;
 }
 
-void writeAll(int fd, const QByteArray& bytes)
+// One write() to an O_APPEND descriptor puts the line at the end whole, or, on a full disk,
+// a part of it: that part is cut off again, so that the next line does not join it.
+void writeLine(int fd, const QByteArray& line)
 {
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        left -= written;
-    }
+    ssize_t written;
+    do
+        written = ::write(fd, line.constData(), size_t(line.size()));
+    while (written < 0 && errno == EINTR);
+    if (written <= 0 || written == line.size())
+        return;
+    // The descriptor's offset is the file's end just after the part.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end >= written)
+        ::ftruncate(fd, end - written);
 }
 
 // A line feed or carriage return (from a port name, a binding value, a host name) would
@@ -87,7 +88,7 @@ public:
             if (fd_ < 0)
                 return;
         }
-        writeAll(fd_, fileCodec()->fromUnicode(logTimeText(now) + QLatin1Char(',') + oneLine(text)
+        writeLine(fd_, fileCodec()->fromUnicode(logTimeText(now) + QLatin1Char(',') + oneLine(text)
                                                + QLatin1Char('\n')));
     }
 

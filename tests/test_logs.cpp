@@ -1,8 +1,9 @@
 // The debug and event logs: one call is one line, whatever the text holds; a log name
 // that is not a regular file is not written and never blocks; a removed or rotated log
-// starts again.
+// starts again; on a full disk a line goes in whole or not at all.
 #include "app/globals.h"
 #include "app/logs.h"
+#include "support/small_disk.h"
 
 #include <QtTest>
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 namespace {
+
+bool privateMounts = false;
 
 const QString debugName = QStringLiteral("debug.txt");
 
@@ -189,7 +192,53 @@ private slots:
             QCOMPARE(lines(name + QStringLiteral(".old")), renamed);
         }
     }
+
+    // Lines that do not fit leave nothing of themselves; once there is room, lines go in whole.
+    void fullDiskCutsNoLine()
+    {
+        if (!privateMounts)
+            QSKIP("needs root for a mount namespace of its own");
+        const QString disk = work.path() + QStringLiteral("/disk");
+        QVERIFY(QDir().mkpath(disk));
+        QVERIFY(smalldisk::mount(disk));
+        QVERIFY(QDir::setCurrent(disk));
+        writeBoth(QStringLiteral("before"));
+        smalldisk::fillDisk(disk);
+        // The logs' last blocks have room for a few dozen lines, not for all of them.
+        QStringList tried;
+        for (int i = 0; i < 200; ++i) {
+            tried << QStringLiteral("full %1,").arg(i) + QString(40, QLatin1Char('x'));
+            writeBoth(tried.last());
+        }
+        QMap<QString, QStringList> kept;
+        for (const QString& name : logNames()) {
+            const QStringList written = lines(name);
+            QVERIFY(written.size() > 2);
+            QVERIFY(written.size() < 2 + tried.size());
+            kept[name] = QStringList{QStringLiteral("before")} + tried.mid(0, written.size() - 2);
+            QCOMPARE(written, kept[name] + QStringList{QString()});
+        }
+        QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+        writeBoth(QStringLiteral("after 1"));
+        writeBoth(QStringLiteral("after 2"));
+        for (const QString& name : logNames())
+            QCOMPARE(lines(name), kept[name] + (QStringList{QStringLiteral("after 1"), QStringLiteral("after 2"), QString()}));
+
+        // A line in the working folder lets go of the files on the small disk.
+        QVERIFY(QDir::setCurrent(work.path()));
+        writeBoth(QStringLiteral("home"));
+        QVERIFY(smalldisk::unmount(disk));
+    }
 };
 
-QTEST_MAIN(TestLogs)
+// The mount namespace is made before any thread starts, so that every thread has it.
+int main(int argc, char** argv)
+{
+    privateMounts = smalldisk::enterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TestLogs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_logs.moc"
