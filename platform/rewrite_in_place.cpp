@@ -52,8 +52,12 @@ QString rewriteInPlace(const QString& fileName, const QByteArray& bytes,
     // a disk too full for the new bytes fails here, before any old byte changes. A file
     // system that cannot reserve room still gets the write, and its failure undone below.
     if (bytes.size() > old.size() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
-        && errno != EOPNOTSUPP)
-        return qt_error_string(errno);
+        && errno != EOPNOTSUPP) {
+        const QString reason = qt_error_string(errno);
+        // Gives back what part of the room was taken; the size and the bytes stay.
+        ::ftruncate(fd, off_t(old.size()));
+        return reason;
+    }
     if (overwrite(fd, bytes, old.size()) && ::fsync(fd) == 0)
         return QString();
     const QString reason = qt_error_string(errno);

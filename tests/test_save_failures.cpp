@@ -29,6 +29,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <functional>
 
@@ -183,6 +184,28 @@ filecalls::Outcome tracedSave(const QString& name, const QStringList& lines,
     for (const QString& line : lines)
         arguments << line.toLocal8Bit();
     return filecalls::run(arguments, name, decide);
+}
+
+// A rewrite of "controlports.txt" from `old` to `lines`.
+struct Rewrite {
+    const char* tag;
+    QByteArray old;
+    QStringList lines;
+};
+
+QList<Rewrite> rewrites()
+{
+    QStringList older;
+    QStringList newer;
+    for (int port = 1; port <= 6; ++port) {
+        older << QStringLiteral("127.0.0.2,%1,A-%1").arg(port);
+        newer << QStringLiteral("127.0.0.30,%1,Room-%1").arg(port + 10);
+    }
+    return {
+        {"3 lines to 6", linesBytes(older.mid(0, 3)), newer},
+        {"6 lines to 2", linesBytes(older), newer.mid(0, 2)},
+        {"no last line feed, to 1 line", linesBytes(older.mid(0, 3)).chopped(1), newer.mid(0, 1)},
+    };
 }
 
 // `bytes` read as `text`: they are its bytes, maybe followed by line feeds alone.
@@ -401,16 +424,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("old");
         QTest::addColumn<QStringList>("lines");
-        QStringList older;
-        QStringList newer;
-        for (int port = 1; port <= 6; ++port) {
-            older << QStringLiteral("127.0.0.2,%1,A-%1").arg(port);
-            newer << QStringLiteral("127.0.0.30,%1,Room-%1").arg(port + 10);
-        }
-        QTest::newRow("3 lines to 6") << linesBytes(older.mid(0, 3)) << newer;
-        QTest::newRow("6 lines to 2") << linesBytes(older) << QStringList(newer.mid(0, 2));
-        QTest::newRow("no last line feed, to 1 line")
-            << linesBytes(older.mid(0, 3)).chopped(1) << QStringList(newer.mid(0, 1));
+        for (const Rewrite& rewrite : rewrites())
+            QTest::newRow(rewrite.tag) << rewrite.old << rewrite.lines;
     }
 
     // Killed at any stop on the file, before or after each call, the rewrite leaves the old
@@ -460,7 +475,17 @@ private slots:
         QVERIFY(leftNew);
     }
 
-    void failedCallPutsTheOldBytesBack_data() { killedMidRewriteLeavesOldOrNew_data(); }
+    void failedCallPutsTheOldBytesBack_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("reserves");
+        for (const Rewrite& rewrite : rewrites())
+            QTest::newRow(rewrite.tag) << rewrite.old << rewrite.lines << true;
+        const Rewrite grow = rewrites().first();
+        QTest::addRow("%s, on a file system that reserves no room", grow.tag)
+            << grow.old << grow.lines << false;
+    }
 
     // Each call that writes, cuts, reserves or syncs the file, made to fail with an I/O
     // error in turn: the save reports it, and the file holds its old bytes.
@@ -468,6 +493,7 @@ private slots:
     {
         QFETCH(QByteArray, old);
         QFETCH(QStringList, lines);
+        QFETCH(bool, reserves);
         if (!filecalls::available())
             QSKIP("calls are traced on x86-64 only");
         const QString name = QStringLiteral("controlports.txt");
@@ -481,6 +507,8 @@ private slots:
             bool injected = false;
             const filecalls::Outcome outcome =
                 tracedSave(name, lines, [&](const filecalls::Call& call) {
+                    if (!reserves && call.entry && call.number == SYS_fallocate)
+                        return filecalls::Step::FailAsUnsupported;
                     if (!call.entry || !filecalls::changesFile(call.number) || changes++ != failing)
                         return filecalls::Step::Go;
                     injected = true;

@@ -92,7 +92,7 @@ Outcome run(const QList<QByteArray>& arguments, const QString& path,
     ::waitpid(pid, &status, 0);
     ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     bool onFile = false;
-    bool failing = false;
+    int failingWith = 0;
     quint64 number = 0;
     int signal = 0;
     for (;;) {
@@ -111,12 +111,12 @@ Outcome run(const QList<QByteArray>& arguments, const QString& path,
             number = info.entry.nr;
             onFile = namesFile(pid, info.entry.args[0], filePath);
         }
-        if (failing) {
+        if (failingWith != 0) {
             user_regs_struct registers {};
             ::ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
-            registers.rax = quint64(-EIO);
+            registers.rax = quint64(-failingWith);
             ::ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
-            failing = false;
+            failingWith = 0;
             continue;
         }
         if (!onFile)
@@ -128,13 +128,13 @@ Outcome run(const QList<QByteArray>& arguments, const QString& path,
             outcome.killed = true;
             break;
         }
-        if (step == Step::FailWithEio && entry) {
+        if (step != Step::Go && entry) {
             // A call number of -1 runs nothing; its result is set at the exit.
             user_regs_struct registers {};
             ::ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
             registers.orig_rax = quint64(-1);
             ::ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
-            failing = true;
+            failingWith = step == Step::FailWithEio ? EIO : EOPNOTSUPP;
         }
     }
     if (WIFEXITED(status))

@@ -27,6 +27,8 @@ enum class Step {
     Kill,
     // At an entry: the call does not run and returns EIO.
     FailWithEio,
+    // At an entry: the call does not run and returns EOPNOTSUPP.
+    FailAsUnsupported,
 };
 
 struct Outcome {
