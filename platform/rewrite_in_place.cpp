@@ -9,10 +9,12 @@
 
 namespace {
 
-// Puts `bytes` at the start of the open file of `size` bytes in one write, padded with
-// line feeds to at least that size, then cuts the file to their length. The file never
-// holds a mix of what it held and `bytes`: between the write and the cut it holds them
-// followed by blank lines, which every reader skips. Sets errno on a failure.
+// Puts `bytes` at the start of the open file of `size` bytes, padded with line feeds to at
+// least that size, in one write, then cuts the file to their length. Between the write and
+// the cut the file holds `bytes` followed by blank lines, which every reader skips, so a
+// kill before, between or after the two calls leaves it reading as before or as `bytes`.
+// Only a short write (a disk that fills up where no room could be reserved) leaves a mix,
+// for the caller to undo. Sets errno on a failure.
 bool overwrite(int fd, QByteArray bytes, qint64 size)
 {
     const qint64 length = bytes.size();
