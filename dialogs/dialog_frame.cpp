@@ -1,11 +1,11 @@
 #include "dialogs/dialog_frame.h"
 
 #include "platform/codec.h"
+#include "platform/rewrite_in_place.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
@@ -40,36 +40,6 @@ void acceptWhen(QDialog* dialog, QDialogButtonBox* box, std::function<bool()> ch
             dialog->accept();
     });
 }
-
-namespace {
-
-// Rewrites a file where it lies, for a folder where nothing new may be made beside it. The
-// room it needs beyond its old size is taken first, so a disk too full for it leaves the
-// old bytes whole; the rest only overwrites what the file already holds.
-QString rewriteInPlace(const QString& fileName, const QByteArray& bytes,
-                       QFileDevice::Permissions permissions)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (permissions && !file.setPermissions(permissions))
-        return file.errorString();
-    const qint64 oldSize = file.size();
-    if (bytes.size() > oldSize) {
-        const QByteArray tail = bytes.mid(int(oldSize));
-        if (!file.seek(oldSize) || file.write(tail) != tail.size()) {
-            const QString reason = file.errorString();
-            file.resize(oldSize);
-            return reason;
-        }
-    }
-    const QByteArray head = bytes.left(int(oldSize));
-    if (!file.seek(0) || file.write(head) != head.size() || !file.resize(bytes.size()))
-        return file.errorString();
-    return QString();
-}
-
-}  // namespace
 
 QString writeConfigFile(const QString& fileName, const QStringList& lines,
                         QFileDevice::Permissions permissions)

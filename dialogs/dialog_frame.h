@@ -26,8 +26,9 @@ void acceptWhen(QDialog* dialog, QDialogButtonBox* box, std::function<bool()> ch
 // Rewrites `fileName` (relative to the working folder) as `lines`, each ended by one line
 // feed, in the files' code page. All or nothing: the old file stays whole when anything
 // fails (a full disk too), and the reason is returned ("" on success). In a folder where
-// no new file may be made, an existing file is rewritten where it lies, never cut short
-// by a full disk. `permissions`, when given, are set on the file whatever the umask.
+// no new file may be made, an existing file is rewritten where it lies, reading as old or
+// new whenever the process ends. `permissions`, when given, are set on the file whatever
+// the umask.
 QString writeConfigFile(const QString& fileName, const QStringList& lines,
                         QFileDevice::Permissions permissions = {});
 // The same, with a warning box naming the file and the reason when it fails.

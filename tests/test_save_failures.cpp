@@ -1,15 +1,18 @@
 // Saves of every kind of settings file on a disk that is full, in a folder where no new
 // file may be made (its files still writable), and both at once: the old bytes stay whole
-// unless the new ones are all written. The working folder is a small tmpfs mounted in a
+// unless the new ones are all written. Rewritten where it lies, a file is saved by a child
+// process under ptrace, killed or made to fail at each of its calls on the file. The working folder is a small tmpfs mounted in a
 // mount namespace of the test's own, so it needs root; the folder is made immutable with
 // chattr, which holds for root too.
 #include "app/globals.h"
 #include "app/mwtrap.h"
 #include "config/list_files.h"
 #include "config/settings_files.h"
+#include "dialogs/dialog_frame.h"
 #include "platform/host_arp.h"
 #include "poll/arp_table.h"
 #include "support/dialog_driver.h"
+#include "support/file_call_tracer.h"
 #include "support/monitor_window.h"
 #include "support/small_disk.h"
 
@@ -22,9 +25,12 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstdio>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <functional>
 
@@ -122,7 +128,8 @@ const QMap<QString, Kind>& kinds()
     return all;
 }
 
-// What a dialog shows: its table's cells, then the texts of its line edits and spin boxes.
+// What a dialog shows: its table's cells, the entries of its lists, then the texts of its
+// line edits and spin boxes.
 QStringList shownTexts(QDialog* dialog)
 {
     QStringList texts;
@@ -131,6 +138,9 @@ QStringList shownTexts(QDialog* dialog)
             for (int column = 0; column < table->columnCount(); ++column)
                 texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
     }
+    for (const QListWidget* list : dialog->findChildren<QListWidget*>())
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
     for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>())
         texts << edit->text();
     return texts;
@@ -139,6 +149,57 @@ QStringList shownTexts(QDialog* dialog)
 bool chattr(const QString& flag, const QString& path)
 {
     return QProcess::execute(QStringLiteral("chattr"), {flag, path}) == 0;
+}
+
+const char* const saveChildFlag = "--save-child";
+
+// The traced child: writes the lines that follow the file name and prints why it failed.
+int saveChild(int argc, char** argv)
+{
+    QStringList lines;
+    for (int i = 3; i < argc; ++i)
+        lines << QString::fromLocal8Bit(argv[i]);
+    const QString reason = writeConfigFile(QString::fromLocal8Bit(argv[2]), lines);
+    std::fputs(reason.toLocal8Bit().constData(), stdout);
+    return reason.isEmpty() ? 0 : 1;
+}
+
+// Saves `lines` into `name` in a child process, asking `decide` at each of its calls on it.
+filecalls::Outcome tracedSave(const QString& name, const QStringList& lines,
+                              const std::function<filecalls::Step(const filecalls::Call&)>& decide)
+{
+    QList<QByteArray> arguments{saveChildFlag, QFile::encodeName(name)};
+    for (const QString& line : lines)
+        arguments << line.toLocal8Bit();
+    return filecalls::run(arguments, name, decide);
+}
+
+// A rewrite of "controlports.txt" from `old` to `lines`.
+struct Rewrite {
+    const char* tag;
+    QByteArray old;
+    QStringList lines;
+};
+
+QList<Rewrite> rewrites()
+{
+    QStringList older;
+    QStringList newer;
+    for (int port = 1; port <= 6; ++port) {
+        older << QStringLiteral("127.0.0.2,%1,A-%1").arg(port);
+        newer << QStringLiteral("127.0.0.30,%1,Room-%1").arg(port + 10);
+    }
+    return {
+        {"3 lines to 6", linesBytes(older.mid(0, 3)), newer},
+        {"6 lines to 2", linesBytes(older), newer.mid(0, 2)},
+        {"no last line feed, to 1 line", linesBytes(older.mid(0, 3)).chopped(1), newer.mid(0, 1)},
+    };
+}
+
+// `bytes` read as `text`: they are its bytes, maybe followed by line feeds alone.
+bool readsAs(const QByteArray& bytes, const QByteArray& text)
+{
+    return bytes.startsWith(text) && bytes.count('\n') - text.count('\n') == bytes.size() - text.size();
 }
 
 }  // namespace
@@ -150,16 +211,30 @@ class TestSaveFailures : public QObject {
     QString home;
     QString disk;
 
-    // The kind's sample in its file on the small disk, read into memory.
-    const Kind& lay(const QString& name)
+    static void layBytes(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
+    // The kind's sample in its file on the small disk, followed by `tail`, read into memory.
+    const Kind& lay(const QString& name, const QByteArray& tail = QByteArray())
     {
         const Kind& kind = *kinds().constFind(name);
-        QFile file(kind.file);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(linesBytes(kind.sample));
-        file.close();
+        layBytes(kind.file, linesBytes(kind.sample) + tail);
         kind.reread();
         return kind;
+    }
+
+    QStringList shownBy(const Kind& kind)
+    {
+        QStringList shown;
+        showDialog(window, kind.slot, [&](QDialog* dialog) {
+            shown = shownTexts(dialog);
+            click(cancelButton(dialog));
+        });
+        return shown;
     }
 
     void addKinds()
@@ -321,11 +396,132 @@ private slots:
         checkSaveWarning(boxes, true, QStringLiteral("setting.txt"));
         QCOMPARE(fileBytes("setting.txt"), old);
     }
+
+    void paddedFileReadsAsItsLines_data() { addKinds(); }
+
+    // A file rewritten in place may hold blank lines after its new ones for a moment:
+    // every reader skips them, so the dialog shows what it shows without them.
+    void paddedFileReadsAsItsLines()
+    {
+        QFETCH(QString, kind);
+        const QStringList shown = shownBy(lay(kind));
+        QCOMPARE(shownBy(lay(kind, QByteArray(40, '\n'))), shown);
+    }
+
+    void killedMidRewriteLeavesOldOrNew_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QStringList>("lines");
+        for (const Rewrite& rewrite : rewrites())
+            QTest::newRow(rewrite.tag) << rewrite.old << rewrite.lines;
+    }
+
+    // Killed at any stop on the file, before or after each call, the rewrite leaves the old
+    // lines or the new ones; run to its end, it syncs the file after its last change.
+    void killedMidRewriteLeavesOldOrNew()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(QStringList, lines);
+        if (!filecalls::available())
+            QSKIP("calls are traced on x86-64 only");
+        const QString name = QStringLiteral("controlports.txt");
+        const QByteArray expected = linesBytes(lines);
+        layBytes(name, old);
+        if (!chattr(QStringLiteral("+i"), disk))
+            QSKIP("chattr +i does not work on tmpfs with this kernel");
+        bool leftOld = false;
+        bool leftNew = false;
+        for (int stop = 0; stop < 1000; ++stop) {
+            layBytes(name, old);
+            int calls = 0;
+            QList<quint64> changes;
+            const filecalls::Outcome outcome =
+                tracedSave(name, lines, [&](const filecalls::Call& call) {
+                    if (calls++ == stop)
+                        return filecalls::Step::Kill;
+                    if (call.entry && filecalls::changesFile(call.number))
+                        changes << call.number;
+                    return filecalls::Step::Go;
+                });
+            const QByteArray now = fileBytes(name);
+            const bool isOld = readsAs(now, old);
+            const bool isNew = readsAs(now, expected);
+            QVERIFY2(isOld || isNew,
+                     qPrintable(QStringLiteral("killed at stop %1: \"%2\"")
+                                    .arg(stop)
+                                    .arg(QString::fromLatin1(now).replace('\n', "|"))));
+            if (!outcome.killed) {
+                QCOMPARE(outcome.exitCode, 0);
+                QCOMPARE(now, expected);
+                QVERIFY(!changes.isEmpty() && filecalls::syncsFile(changes.last()));
+                break;
+            }
+            leftOld = leftOld || isOld;
+            leftNew = leftNew || isNew;
+        }
+        QVERIFY(leftOld);
+        QVERIFY(leftNew);
+    }
+
+    void failedCallPutsTheOldBytesBack_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("reserves");
+        for (const Rewrite& rewrite : rewrites())
+            QTest::newRow(rewrite.tag) << rewrite.old << rewrite.lines << true;
+        const Rewrite grow = rewrites().first();
+        QTest::addRow("%s, on a file system that reserves no room", grow.tag)
+            << grow.old << grow.lines << false;
+    }
+
+    // Each call that writes, cuts, reserves or syncs the file, made to fail with an I/O
+    // error in turn: the save reports it, and the file holds its old bytes.
+    void failedCallPutsTheOldBytesBack()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, reserves);
+        if (!filecalls::available())
+            QSKIP("calls are traced on x86-64 only");
+        const QString name = QStringLiteral("controlports.txt");
+        layBytes(name, old);
+        if (!chattr(QStringLiteral("+i"), disk))
+            QSKIP("chattr +i does not work on tmpfs with this kernel");
+        bool syncFailed = false;
+        for (int failing = 0; failing < 100; ++failing) {
+            layBytes(name, old);
+            int changes = 0;
+            bool injected = false;
+            const filecalls::Outcome outcome =
+                tracedSave(name, lines, [&](const filecalls::Call& call) {
+                    if (!reserves && call.entry && call.number == SYS_fallocate)
+                        return filecalls::Step::FailAsUnsupported;
+                    if (!call.entry || !filecalls::changesFile(call.number) || changes++ != failing)
+                        return filecalls::Step::Go;
+                    injected = true;
+                    syncFailed = syncFailed || filecalls::syncsFile(call.number);
+                    return filecalls::Step::FailWithEio;
+                });
+            if (!injected) {
+                QCOMPARE(outcome.exitCode, 0);
+                QCOMPARE(fileBytes(name), linesBytes(lines));
+                break;
+            }
+            QCOMPARE(outcome.exitCode, 1);
+            QCOMPARE(QString::fromLocal8Bit(outcome.output), qt_error_string(EIO));
+            QCOMPARE(fileBytes(name), old);
+        }
+        QVERIFY(syncFailed);
+    }
 };
 
-// The mount namespace is made before any thread starts, so that every thread has it.
+// The mount namespace is made before any thread starts, so that every thread has it. A
+// traced child already runs in its parent's.
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && qstrcmp(argv[1], saveChildFlag) == 0)
+        return saveChild(argc, argv);
     privateMounts = ::unshare(CLONE_NEWNS) == 0
                     && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     QApplication app(argc, argv);
