@@ -2,12 +2,12 @@
 
 #include "app/communic.h"
 #include "app/logs.h"
-#include "platform/ping.h"
 #include "poll/arp_table.h"
 #include "poll/column_walk.h"
-#include "poll/thread_mon.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
+#include "poll/thread_mon.h"
+#include "platform/ping.h"
 
 #include <QHash>
 #include <QMutexLocker>
