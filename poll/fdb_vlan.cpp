@@ -3,6 +3,7 @@
 #include "app/communic.h"
 #include "app/logs.h"
 #include "poll/arp_table.h"
+#include "poll/column_walk.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
 #include "poll/thread_mon.h"
@@ -23,6 +24,11 @@ constexpr int statusSelf = 4;
 constexpr int tableMacResetCalls = 100;
 // VLAN names, like every octet value read into the request buffers, hold at most 999 bytes.
 constexpr int maxValueBytes = 999;
+// Where a walk gives up on an agent whose column never ends. The hardware tables of the
+// biggest switches hold some hundreds of thousands of MACs, so a real forwarding-table
+// column stays below 2^20 rows; a VLAN column has at most one row per 12-bit VLAN id.
+constexpr int maxFdbRows = 1 << 20;
+constexpr int maxVlanRows = 1 << 12;
 
 template <typename T>
 QList<T> values(const QSet<T*>& set)
@@ -99,6 +105,53 @@ QList<PortMac> newPortMacs(const QList<FdbStatusEntry>& statuses, const QList<Fd
     return added;
 }
 
+void getTableOID(const QString& root, const QString& device, const QString& community, int mode)
+{
+    debugLog(QStringLiteral("begin getTableOID"));
+    OidVector current;
+    if (!snmplib::parseOid(root, &current) || current.isEmpty()) {
+        debugLog(QStringLiteral("end getTableOID OID not parse"));
+        return;
+    }
+    snmplib::Session session(device, community);
+    if (!session.isOpen()) {
+        debugLog(QStringLiteral("end getTableOID session is NULL"));
+        return;
+    }
+    QString macBase, portBase, statusBase;
+    {
+        QMutexLocker locker(&dataLock);
+        macBase = oidMACTable;
+        portBase = oidPortTable;
+        statusBase = oidStatTable;
+    }
+
+    const snmplib::Status status = walkColumn(session, current, QStringLiteral("getTableOID"), maxFdbRows, true,
+                                              [&](const snmplib::Variable& var) {
+        if (mode == 0 && var.type == snmplib::TypeInteger) {
+            auto* entry = new FdbPortEntry{var.name, oidIndexSuffix(portBase, var.name.size(), var.name.constData()),
+                                           int(var.integer), QString(), device};
+            QMutexLocker locker(&dataLock);
+            fdbPorts.insert(entry);
+        } else if (mode == 0 && var.type == snmplib::TypeOctetString) {
+            auto* entry = new FdbAddressEntry{var.name, oidIndexSuffix(macBase, var.name.size(), var.name.constData()),
+                                              snmplib::hexString(var.octets), device};
+            QMutexLocker locker(&dataLock);
+            fdbAddresses.insert(entry);
+        } else if (mode == 1 && var.type == snmplib::TypeInteger) {
+            auto* entry = new FdbStatusEntry{var.name, oidIndexSuffix(statusBase, var.name.size(), var.name.constData()),
+                                             0, int(var.integer), QString(), device};
+            QMutexLocker locker(&dataLock);
+            fdbStatuses.insert(entry);
+        }
+    });
+    if (status == snmplib::Status::Timeout)
+        emit communic->sendStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"), 0);
+    else if (status == snmplib::Status::Failure)
+        emit communic->sendStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"), 0);
+    debugLog(QStringLiteral("end getTableOID"));
+}
+
 void tableMAC(const QString& device, const QString& community, bool doPing)
 {
     debugLog(QStringLiteral("begin tableMAC"));
@@ -129,6 +182,11 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
     for (const auto& walk : walks)
         if (!monStopRequested())
             getTableOID(walk.first, device, community, walk.second);
+    // The join of a long table costs seconds that a closing window need not wait.
+    if (monStopRequested()) {
+        debugLog(QStringLiteral("end tableMAC stop"));
+        return;
+    }
 
     QMutexLocker locker(&dataLock);
     FdbKeepRules rules;
@@ -163,7 +221,7 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
             debugLog(QStringLiteral("end getTableVlan session is NULL"));
             return;
         }
-        const snmplib::Status status = walkColumn(session, rootOid, QStringLiteral("getTableVlan"), false,
+        const snmplib::Status status = walkColumn(session, rootOid, QStringLiteral("getTableVlan"), maxVlanRows, false,
                                                   [&](const snmplib::Variable& var) {
             addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
         });

@@ -12,6 +12,10 @@
 // their join into `portMacs`.
 void tableMAC(const QString& device, const QString& community, bool doPing);
 
+// A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)
+// or fdbStatuses (mode 1).
+void getTableOID(const QString& root, const QString& device, const QString& community, int mode);
+
 // The VLAN names of a switch (a walk of `root`) into `vlans`, then every VLAN's egress
 // bitmap of that switch.
 void getTableVlan(const QString& root, const QString& device, const QString& community);

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QMutexLocker>
 #include <QObject>
 
 namespace {
@@ -36,12 +35,6 @@ QString hexDigitsToBits(const QString& text)
             bits += (value >> bit) & 1 ? QLatin1Char('1') : QLatin1Char('0');
     }
     return bits;
-}
-
-bool isException(int type)
-{
-    return type == snmplib::TypeNoSuchObject || type == snmplib::TypeNoSuchInstance
-           || type == snmplib::TypeEndOfMibView;
 }
 
 }  // namespace
@@ -95,85 +88,6 @@ QString getValueOID(const QString& oid, const QString& address, const QString& c
         return bits;
     const int zero = value.indexOf('\0');
     return QString::fromUtf8(zero < 0 ? value : value.left(zero));
-}
-
-void getTableOID(const QString& root, const QString& device, const QString& community, int mode)
-{
-    debugLog(QStringLiteral("begin getTableOID"));
-    OidVector current;
-    if (!snmplib::parseOid(root, &current) || current.isEmpty()) {
-        debugLog(QStringLiteral("end getTableOID OID not parse"));
-        return;
-    }
-    snmplib::Session session(device, community);
-    if (!session.isOpen()) {
-        debugLog(QStringLiteral("end getTableOID session is NULL"));
-        return;
-    }
-    QString macBase, portBase, statusBase;
-    {
-        QMutexLocker locker(&dataLock);
-        macBase = oidMACTable;
-        portBase = oidPortTable;
-        statusBase = oidStatTable;
-    }
-
-    const snmplib::Status status = walkColumn(session, current, QStringLiteral("getTableOID"), true,
-                                              [&](const snmplib::Variable& var) {
-        if (mode == 0 && var.type == snmplib::TypeInteger) {
-            auto* entry = new FdbPortEntry{var.name, oidIndexSuffix(portBase, var.name.size(), var.name.constData()),
-                                           int(var.integer), QString(), device};
-            QMutexLocker locker(&dataLock);
-            fdbPorts.insert(entry);
-        } else if (mode == 0 && var.type == snmplib::TypeOctetString) {
-            auto* entry = new FdbAddressEntry{var.name, oidIndexSuffix(macBase, var.name.size(), var.name.constData()),
-                                              snmplib::hexString(var.octets), device};
-            QMutexLocker locker(&dataLock);
-            fdbAddresses.insert(entry);
-        } else if (mode == 1 && var.type == snmplib::TypeInteger) {
-            auto* entry = new FdbStatusEntry{var.name, oidIndexSuffix(statusBase, var.name.size(), var.name.constData()),
-                                             0, int(var.integer), QString(), device};
-            QMutexLocker locker(&dataLock);
-            fdbStatuses.insert(entry);
-        }
-    });
-    if (status == snmplib::Status::Timeout)
-        showStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"));
-    else if (status == snmplib::Status::Failure)
-        showStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"));
-    debugLog(QStringLiteral("end getTableOID"));
-}
-
-snmplib::Status walkColumn(snmplib::Session& session, const OidVector& root, const QString& name,
-                           bool processEvents, const std::function<void(const snmplib::Variable&)>& take)
-{
-    OidVector end = root;
-    ++end.last();
-    OidVector current = root;
-    for (;;) {
-        if (processEvents)
-            QCoreApplication::processEvents();
-        QVector<snmplib::Variable> answer;
-        debugLog(name + QStringLiteral(" start snmp_synch_response"));
-        const snmplib::Status status = session.getNext(current, &answer);
-        debugLog(name + QStringLiteral(" end snmp_synch_response"));
-        if (status != snmplib::Status::Success || answer.isEmpty())
-            return status;
-        bool walking = true;
-        for (const snmplib::Variable& var : qAsConst(answer)) {
-            // Past the column, an exception, or an agent that does not move forward: the
-            // walk ends with this answer.
-            if (snmplib::compareOid(end, var.name) <= 0 || isException(var.type)
-                || snmplib::compareOid(var.name, current) <= 0) {
-                walking = false;
-                continue;
-            }
-            current = var.name;
-            take(var);
-        }
-        if (!walking)
-            return snmplib::Status::Success;
-    }
 }
 
 QString oidIndexSuffix(const QString& base, int count, const OidElem* name)

@@ -2,6 +2,7 @@
 // forwarding-table walks, index suffixes and the dummy request.
 #include "app/communic.h"
 #include "app/globals.h"
+#include "poll/fdb_vlan.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
 #include "support/sim_switch.h"

@@ -97,6 +97,7 @@ class Switch:
         self.keys = []
         self.gets = {}       # counter OID -> (counter key, number of GETs so far)
         self.overrides = {}  # OID -> (fixture value when set, value set)
+        self.endless = []    # (column OID, type, rows before it starts again or None)
         self.load()
 
     # --- fixture -----------------------------------------------------------------------
@@ -109,12 +110,17 @@ class Switch:
             with open(self.fixture_path, encoding='utf-8') as f:
                 fixture = json.load(f)
             objects = self.build(fixture)
+            endless = [(parse_oid(e['column']), e.get('type', 'octet'), e.get('loop'))
+                       for e in fixture.get('endless', [])]
+            if any(column is None for column, _, _ in endless):
+                raise ValueError('bad endless column')
         except (OSError, ValueError, TypeError, KeyError, AttributeError) as e:
             sys.stderr.write('error fixture not loaded: %s\n' % e)
             return
         self.stamp, self.fixture = stamp, fixture
         self.objects = {oid: v for oid, v in objects.items() if oid[:len(self.root)] == self.root}
         self.keys = sorted(self.objects)
+        self.endless = [e for e in endless if e[0][:len(self.root)] == self.root]
         for oid, (fixture_value, value) in list(self.overrides.items()):
             current = self.objects.get(oid)
             if current is not None and current[1] == fixture_value:
@@ -175,6 +181,12 @@ class Switch:
         return self.value(oid, True) if oid in self.objects else 'NONE'
 
     def getnext(self, oid):
+        for column, kind, loop in self.endless:
+            if oid[:len(column)] == column:
+                row = oid[len(column)] if len(oid) > len(column) else 0
+                row = row + 1 if loop is None or row < loop else 1
+                value = row if kind == 'integer' else octets('row %d' % row)
+                return '.%s\n%s\n%s' % (oid_text(column + (row,)), kind, value)
         pos = bisect.bisect_right(self.keys, oid)
         return self.value(self.keys[pos], False) if pos < len(self.keys) else 'NONE'
 

@@ -1,0 +1,59 @@
+#include "poll/column_walk.h"
+
+#include "app/logs.h"
+#include "poll/thread_mon.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+bool isException(int type)
+{
+    return type == snmplib::TypeNoSuchObject || type == snmplib::TypeNoSuchInstance
+           || type == snmplib::TypeEndOfMibView;
+}
+
+}  // namespace
+
+snmplib::Status walkColumn(snmplib::Session& session, const OidVector& root, const QString& name, int maxRows,
+                           bool processEvents, const std::function<void(const snmplib::Variable&)>& take)
+{
+    OidVector end = root;
+    ++end.last();
+    OidVector current = root;
+    int rows = 0;
+    for (;;) {
+        // An agent whose column never ends must not hold a closing window.
+        if (monStopRequested()) {
+            debugLog(name + QStringLiteral(" stop"));
+            return snmplib::Status::Success;
+        }
+        if (rows >= maxRows) {
+            debugLog(name + QStringLiteral(" cut at %1 rows").arg(rows));
+            return snmplib::Status::Success;
+        }
+        if (processEvents)
+            QCoreApplication::processEvents();
+        QVector<snmplib::Variable> answer;
+        debugLog(name + QStringLiteral(" start snmp_synch_response"));
+        const snmplib::Status status = session.getNext(current, &answer);
+        debugLog(name + QStringLiteral(" end snmp_synch_response"));
+        if (status != snmplib::Status::Success || answer.isEmpty())
+            return status;
+        bool walking = true;
+        for (const snmplib::Variable& var : qAsConst(answer)) {
+            if (snmplib::compareOid(end, var.name) <= 0 || isException(var.type)) {
+                walking = false;
+            } else if (snmplib::compareOid(var.name, current) <= 0) {
+                debugLog(name + QStringLiteral(" OID not increasing"));
+                walking = false;
+            } else {
+                current = var.name;
+                ++rows;
+                take(var);
+            }
+        }
+        if (!walking)
+            return snmplib::Status::Success;
+    }
+}
