@@ -1,6 +1,6 @@
 // The one door to the SNMP library. Nothing else includes net-snmp's headers.
 //
-// Every call below takes the library lock (see snmp_library.cpp for why it is a
+// Every call below takes the library lock (see lock_and_wait.cpp for why it is a
 // recursive lock held across a whole request, and how it is handed over fairly to
 // the GUI thread). Notifications for the trap listener are read by the library only
 // while some thread waits in a request; the handler set with setNotificationHandler()
