@@ -2,6 +2,7 @@
 #include "snmp/library_internal.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <cstdlib>
 
@@ -61,7 +62,8 @@ QString printValue(const netsnmp_variable_list* var, int format)
 
 // Printed forms kept while the MIB tree stays as it is: a storm of traps repeats the same
 // few names (sysUpTime.0, snmpTrapOID.0, ifIndex.N), most of them with the same value.
-// Emptied at every MIB load; under the lock.
+// Emptied whenever the MIB tree changes (a load, or a parse that loads a module); under
+// the lock.
 struct PrintedName {
     OidVector oid;  // shared with the records that keep this name
     OidForms name;
@@ -146,6 +148,13 @@ void printAgain(TrapBinding* binding)
 }  // namespace
 }  // namespace internal
 
+namespace {
+
+// Modules named by the parses so far, under the lock.
+QSet<QByteArray> namedModules;
+
+}  // namespace
+
 using internal::LibraryLock;
 using internal::ensureLibrary;
 using internal::oidVector;
@@ -155,9 +164,22 @@ bool parseOid(const QString& text, OidVector* out)
 {
     LibraryLock lock;
     ensureLibrary();
+    const QByteArray bytes = text.toLocal8Bit();
+    // "MODULE::name" loads MODULE from "mibs" when it is not loaded yet; only the first parse
+    // that names a module can do so (the folder's index stays as it was at start-up).
+    const int separator = bytes.indexOf("::");
+    bool newModule = false;
+    if (separator > 0) {
+        const int known = namedModules.size();
+        namedModules.insert(bytes.left(separator));
+        newModule = namedModules.size() != known;
+    }
     oid name[MAX_OID_LEN];
     size_t length = MAX_OID_LEN;
-    if (!snmp_parse_oid(text.toLocal8Bit().constData(), name, &length))
+    const bool parsed = snmp_parse_oid(bytes.constData(), name, &length) != nullptr;
+    if (newModule)
+        internal::forgetPrintedNames();
+    if (!parsed)
         return false;
     *out = oidVector(name, length);
     return true;

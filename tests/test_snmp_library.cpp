@@ -1,7 +1,7 @@
 // The SNMP door's housekeeping: a quiet start (the library's complaints about MIB modules
 // that "mibs" lacks and the search path go to the debug log, once each, not to the
-// terminal), the outcome of each MIB load in the debug log, and no socket a started command
-// could inherit.
+// terminal), the outcome of each MIB load in the debug log, printed names that follow a
+// module loaded by a parse, and no socket a started command could inherit.
 #include "app/globals.h"
 #include "snmp/snmp_library.h"
 
@@ -63,6 +63,11 @@ private slots:
         QVERIFY(work.isValid() && QDir::setCurrent(work.path()));
         qputenv("SNMP_PERSISTENT_DIR", work.filePath(QStringLiteral("persist")).toLocal8Bit());
         QVERIFY(QDir().mkdir(QStringLiteral("mibs")));
+        // In "mibs" from the start but loaded by nothing: the library loads it on demand.
+        writeMib(QStringLiteral("KESTRIX-LATE-MIB.txt"),
+                 "KESTRIX-LATE-MIB DEFINITIONS ::= BEGIN\n"
+                 "kestrixLate OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99997 }\n"
+                 "END\n");
         debugLogOn = true;
     }
 
@@ -131,6 +136,21 @@ private slots:
         OidVector parsed;
         if (!name.isEmpty())
             QVERIFY(snmplib::parseOid(name, &parsed));
+    }
+
+    // A parse naming a module of "mibs" that is not loaded yet loads it: names printed before
+    // it print with the module's names after it.
+    void printedNamesFollowAModuleLoadedByAParse()
+    {
+        const OidVector late{1, 3, 6, 1, 4, 1, 99997, 1};
+        QVERIFY(!snmplib::printOidForms(late)[1].contains(QLatin1String("kestrixLate")));
+        OidVector parsed;
+        QVERIFY(snmplib::parseOid(QStringLiteral("KESTRIX-LATE-MIB::kestrixLate"), &parsed));
+        QCOMPARE(parsed, late.mid(0, 7));
+        const snmplib::OidForms forms = snmplib::printOidForms(late);
+        QCOMPARE(forms[0], QStringLiteral("kestrixLate.1"));
+        QCOMPARE(forms[1], QStringLiteral("KESTRIX-LATE-MIB::kestrixLate.1"));
+        QCOMPARE(forms[3], QStringLiteral(".1.3.6.1.4.1.99997.1"));
     }
 
     // With the trap listener and a request's session open, no socket survives an exec.
