@@ -30,9 +30,10 @@ constexpr int maxNestedCallbacks = 8;
 extern thread_local int callbackDepth;
 
 // Sends `pdu` and waits for its answer while the library reads every open session (the
-// trap listener's among them); with the lock held. The library's status (STAT_SUCCESS,
-// STAT_TIMEOUT, STAT_ERROR); `response` is then the caller's to free.
-int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** response);
+// trap listener's among them), or with `serving` false only `session`; called with the
+// lock held, released while blocked. The library's status (STAT_SUCCESS, STAT_TIMEOUT,
+// STAT_ERROR); `response` is then the caller's to free.
+int awaitResponse(netsnmp_session* session, bool serving, netsnmp_pdu* pdu, netsnmp_pdu** response);
 // Some thread has just waited in the library, serving the sessions.
 void noteServed();
 

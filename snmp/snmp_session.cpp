@@ -49,6 +49,41 @@ QVector<Variable> copyVariables(const netsnmp_pdu* pdu)
 
 }  // namespace internal
 
+namespace {
+
+// A wait that reads only its own session leaves the trap listener unserved, so it lasts
+// about a second in all, whatever patience the session has: the session's timeout and
+// retries are cut to that for the one request and put back after it.
+constexpr long unservedWaitUs = 1000000;
+
+class UnservedPatience {
+public:
+    explicit UnservedPatience(netsnmp_session* session)
+        : session_(session), timeout_(session->timeout), retries_(session->retries)
+    {
+        if (session->timeout <= 0 || session->timeout >= unservedWaitUs) {
+            session->timeout = unservedWaitUs;
+            session->retries = 0;
+        } else {
+            session->retries = int(qMin<long>(qMax(session->retries, 0), unservedWaitUs / session->timeout - 1));
+        }
+    }
+    ~UnservedPatience()
+    {
+        session_->timeout = timeout_;
+        session_->retries = retries_;
+    }
+    UnservedPatience(const UnservedPatience&) = delete;
+    UnservedPatience& operator=(const UnservedPatience&) = delete;
+
+private:
+    netsnmp_session* session_;
+    long timeout_;
+    int retries_;
+};
+
+}  // namespace
+
 using internal::LibraryLock;
 using internal::callbackDepth;
 using internal::copyVariables;
@@ -135,8 +170,13 @@ Status Session::request(void* request, QVector<Variable>* answer)
     netsnmp_session* session = static_cast<netsnmp_session*>(handle_);
     netsnmp_pdu* response = nullptr;
     const bool serving = callbackDepth < maxNestedCallbacks;
-    const int status = serving ? internal::awaitResponse(session, pdu, &response)
-                               : snmp_sess_synch_response(snmp_sess_pointer(session), pdu, &response);
+    int status;
+    if (serving) {
+        status = internal::awaitResponse(session, true, pdu, &response);
+    } else {
+        UnservedPatience patience(session);
+        status = internal::awaitResponse(session, false, pdu, &response);
+    }
     // A request that failed before it was sent did not wait, so it served nothing.
     if (serving && (status == STAT_SUCCESS || status == STAT_TIMEOUT))
         internal::noteServed();
