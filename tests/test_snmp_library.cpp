@@ -1,8 +1,10 @@
 // The SNMP door's housekeeping: a quiet start (the library's complaints about MIB modules
 // that "mibs" lacks and the search path go to the debug log, once each, not to the
 // terminal), the outcome of each MIB load in the debug log, printed names that follow a
-// module loaded by a parse, no socket a started command could inherit, and a request nested
-// too deep to serve the trap listener that holds it for a second at most.
+// module loaded by a parse, no socket a started command could inherit, and the lock in
+// waits inside the trap callback: released at every level while blocked, and a request
+// nested too deep to serve the trap listener that holds it for a second at most. Run
+// under ThreadSanitizer by tools/tsan-tests.
 #include "app/globals.h"
 #include "snmp/snmp_library.h"
 #include "support/sim_switch.h"
@@ -11,11 +13,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -69,10 +75,12 @@ struct Wait {
 };
 thread_local int level = 0;
 QVector<Wait> waits;
+std::atomic<int> deepest{0};
 
 void waitForSilence(const snmplib::Notification&)
 {
     const int mine = ++level;
+    deepest = std::max(deepest.load(), mine);
     snmplib::Session session(silentAddress, QStringLiteral("public"));
     QElapsedTimer took;
     took.start();
@@ -216,6 +224,33 @@ private slots:
         QVERIFY2(byLevel[9].ms < 1500, qPrintable(QString::number(byLevel[9].ms)));
         for (int level = 1; level < 9; ++level)
             QVERIFY2(byLevel[level].ms >= 5000, qPrintable(QString::number(byLevel[level].ms)));
+    }
+
+    // Another thread waits for a silent agent inside a trap callback, holding the lock at
+    // several levels meanwhile: the GUI thread still gets the library at once.
+    void guiThreadDuringANestedWait()
+    {
+        QCOMPARE(snmplib::openTrapListener(QStringLiteral("11171")), snmplib::ListenerResult::Open);
+        snmplib::setNotificationHandler(nesting::waitForSilence);
+        nesting::waits.clear();
+        nesting::deepest = 0;
+        std::unique_ptr<QThread> other(QThread::create([] { nesting::waitForSilence(snmplib::Notification()); }));
+        other->start();
+        QTRY_COMPARE_WITH_TIMEOUT(nesting::deepest.load(), 1, 2000);
+        QVERIFY(SimSwitch::sendTrap({"-v2c", "-c", "public", "--clientaddr=127.0.0.5", "127.0.0.1:11171", "",
+                                     "1.3.6.1.6.3.1.1.5.3"}));
+        QTRY_COMPARE_WITH_TIMEOUT(nesting::deepest.load(), 2, 3000);
+        QElapsedTimer took;
+        took.start();
+        OidVector parsed;
+        QVERIFY(snmplib::parseOid(QStringLiteral("1.3.6.1.2.1.1.3.0"), &parsed));
+        const qint64 ms = took.elapsed();
+        QVERIFY(other->wait(20000));
+        snmplib::setNotificationHandler(nullptr);
+        snmplib::closeTrapListener();
+        qInfo("OID parse during the nested wait: %lld ms", ms);
+        QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+        QCOMPARE(nesting::waits.size(), 2);
     }
 
     // With the trap listener and a request's session open, no socket survives an exec.
