@@ -1,10 +1,13 @@
 // The one door to the SNMP library. Nothing else includes net-snmp's headers.
 //
-// Every call below takes the library lock (see snmp_library.cpp for why it is a
-// recursive lock held across a whole request, and how it is handed over fairly to
-// the GUI thread). Notifications for the trap listener are read by the library only
-// while some thread waits in a request; the handler set with setNotificationHandler()
-// then runs in that thread, with the lock held, and may itself make requests.
+// Every call below takes the library lock for its calls into the library, and a request
+// releases it while it is blocked waiting for its answer, so another thread gets in within
+// milliseconds however long the wait (see lock_and_wait.cpp for the recursive lock, its
+// fair hand-over to the GUI thread, and waits inside the trap callback). Notifications for
+// the trap listener are read by the library only while some thread waits in a request;
+// the handler set with setNotificationHandler() then runs in that thread, with the lock
+// held, and may itself make requests. A request nested too deep in such handlers reads
+// only its own session and waits about a second at most.
 #pragma once
 
 #include "app/globals.h"

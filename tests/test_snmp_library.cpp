@@ -1,17 +1,28 @@
 // The SNMP door's housekeeping: a quiet start (the library's complaints about MIB modules
 // that "mibs" lacks and the search path go to the debug log, once each, not to the
-// terminal), the outcome of each MIB load in the debug log, and no socket a started command
-// could inherit.
+// terminal), the outcome of each MIB load in the debug log, printed names that follow a
+// module loaded by a parse, no socket a started command could inherit, and the lock in
+// waits inside the trap callback: released at every level while blocked, and a request
+// nested too deep to serve the trap listener that holds it for a second at most. Run
+// under ThreadSanitizer by tools/tsan-tests.
 #include "app/globals.h"
 #include "snmp/snmp_library.h"
+#include "support/sim_switch.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -50,6 +61,36 @@ void writeMib(const QString& name, const QByteArray& text)
         file.write(text);
 }
 
+// A trap handler whose every call waits in a GET to an agent that never answers, so that
+// each trap that arrives meanwhile nests one level deeper.
+namespace nesting {
+
+const QString silentAddress = QStringLiteral("127.0.0.9");
+const OidVector upTime{1, 3, 6, 1, 2, 1, 1, 3, 0};
+
+struct Wait {
+    int level;
+    qint64 ms;
+    snmplib::Status status;
+};
+thread_local int level = 0;
+QVector<Wait> waits;
+std::atomic<int> deepest{0};
+
+void waitForSilence(const snmplib::Notification&)
+{
+    const int mine = ++level;
+    deepest = std::max(deepest.load(), mine);
+    snmplib::Session session(silentAddress, QStringLiteral("public"));
+    QElapsedTimer took;
+    took.start();
+    const snmplib::Status status = session.get({upTime}, nullptr);
+    waits.append({mine, took.elapsed(), status});
+    --level;
+}
+
+}  // namespace nesting
+
 }  // namespace
 
 class TestSnmpLibrary : public QObject {
@@ -63,6 +104,11 @@ private slots:
         QVERIFY(work.isValid() && QDir::setCurrent(work.path()));
         qputenv("SNMP_PERSISTENT_DIR", work.filePath(QStringLiteral("persist")).toLocal8Bit());
         QVERIFY(QDir().mkdir(QStringLiteral("mibs")));
+        // In "mibs" from the start but loaded by nothing: the library loads it on demand.
+        writeMib(QStringLiteral("KESTRIX-LATE-MIB.txt"),
+                 "KESTRIX-LATE-MIB DEFINITIONS ::= BEGIN\n"
+                 "kestrixLate OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99997 }\n"
+                 "END\n");
         debugLogOn = true;
     }
 
@@ -131,6 +177,80 @@ private slots:
         OidVector parsed;
         if (!name.isEmpty())
             QVERIFY(snmplib::parseOid(name, &parsed));
+    }
+
+    // A parse naming a module of "mibs" that is not loaded yet loads it: names printed before
+    // it print with the module's names after it.
+    void printedNamesFollowAModuleLoadedByAParse()
+    {
+        const OidVector late{1, 3, 6, 1, 4, 1, 99997, 1};
+        QVERIFY(!snmplib::printOidForms(late)[1].contains(QLatin1String("kestrixLate")));
+        OidVector parsed;
+        QVERIFY(snmplib::parseOid(QStringLiteral("KESTRIX-LATE-MIB::kestrixLate"), &parsed));
+        QCOMPARE(parsed, late.mid(0, 7));
+        const snmplib::OidForms forms = snmplib::printOidForms(late);
+        QCOMPARE(forms[0], QStringLiteral("kestrixLate.1"));
+        QCOMPARE(forms[1], QStringLiteral("KESTRIX-LATE-MIB::kestrixLate.1"));
+        QCOMPARE(forms[3], QStringLiteral(".1.3.6.1.4.1.99997.1"));
+    }
+
+    // Eight traps nest eight callbacks whose GETs wait for a silent agent. The GET at the
+    // depth limit cannot serve the trap listener, so it gives up after about a second, not
+    // after the library's 6 s; the GETs below it keep their whole timeout.
+    void requestAtTheDepthLimit()
+    {
+        QCOMPARE(snmplib::openTrapListener(QStringLiteral("11170")), snmplib::ListenerResult::Open);
+        snmplib::setNotificationHandler(nesting::waitForSilence);
+        std::atomic<int> sent{0};
+        std::thread sender([&sent] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            for (int trap = 0; trap < 8; ++trap) {
+                sent += SimSwitch::sendTrap({"-v2c", "-c", "public", "--clientaddr=127.0.0.5", "127.0.0.1:11170", "",
+                                             "1.3.6.1.6.3.1.1.5.3"});
+            }
+        });
+        nesting::waitForSilence(snmplib::Notification());
+        sender.join();
+        snmplib::setNotificationHandler(nullptr);
+        snmplib::closeTrapListener();
+        QCOMPARE(sent.load(), 8);
+        QMap<int, nesting::Wait> byLevel;
+        for (const nesting::Wait& wait : qAsConst(nesting::waits)) {
+            qInfo("level %d: %lld ms", wait.level, wait.ms);
+            QCOMPARE(wait.status, snmplib::Status::Timeout);
+            byLevel.insert(wait.level, wait);
+        }
+        QCOMPARE(byLevel.keys(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        QVERIFY2(byLevel[9].ms < 1500, qPrintable(QString::number(byLevel[9].ms)));
+        for (int level = 1; level < 9; ++level)
+            QVERIFY2(byLevel[level].ms >= 5000, qPrintable(QString::number(byLevel[level].ms)));
+    }
+
+    // Another thread waits for a silent agent inside a trap callback, holding the lock at
+    // several levels meanwhile: the GUI thread still gets the library at once.
+    void guiThreadDuringANestedWait()
+    {
+        QCOMPARE(snmplib::openTrapListener(QStringLiteral("11171")), snmplib::ListenerResult::Open);
+        snmplib::setNotificationHandler(nesting::waitForSilence);
+        nesting::waits.clear();
+        nesting::deepest = 0;
+        std::unique_ptr<QThread> other(QThread::create([] { nesting::waitForSilence(snmplib::Notification()); }));
+        other->start();
+        QTRY_COMPARE_WITH_TIMEOUT(nesting::deepest.load(), 1, 2000);
+        QVERIFY(SimSwitch::sendTrap({"-v2c", "-c", "public", "--clientaddr=127.0.0.5", "127.0.0.1:11171", "",
+                                     "1.3.6.1.6.3.1.1.5.3"}));
+        QTRY_COMPARE_WITH_TIMEOUT(nesting::deepest.load(), 2, 3000);
+        QElapsedTimer took;
+        took.start();
+        OidVector parsed;
+        QVERIFY(snmplib::parseOid(QStringLiteral("1.3.6.1.2.1.1.3.0"), &parsed));
+        const qint64 ms = took.elapsed();
+        QVERIFY(other->wait(20000));
+        snmplib::setNotificationHandler(nullptr);
+        snmplib::closeTrapListener();
+        qInfo("OID parse during the nested wait: %lld ms", ms);
+        QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+        QCOMPARE(nesting::waits.size(), 2);
     }
 
     // With the trap listener and a request's session open, no socket survives an exec.

@@ -1,14 +1,17 @@
-// Traps arriving in a burst while two threads (the GUI thread and another) both make
-// requests: each notification is handled exactly once, in whichever thread waits, and
-// the interface-name GETs re-enter the library from inside the callback.
-// Run under ThreadSanitizer by tools/tsan-tests.
+// Two threads in the library at once: while one waits for an answer the other gets in
+// within milliseconds, an answer read by either thread reaches the thread that asked, and
+// traps arriving in a burst while both make requests are each handled exactly once, in
+// whichever thread waits, with the interface-name GETs re-entering the library from inside
+// the callback. Run under ThreadSanitizer by tools/tsan-tests.
 #include "app/communic.h"
 #include "app/globals.h"
 #include "snmp/snmp_library.h"
+#include "snmp/snmp_set.h"
 #include "support/sim_switch.h"
 #include "support/trap_serving.h"
 #include "trap/trap_listener.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QThread>
 #include <QtTest>
@@ -20,6 +23,9 @@ namespace {
 
 const QString switchAddress = QStringLiteral("127.0.0.2");
 const QString community = QStringLiteral("public");
+const QString writeCommunity = QStringLiteral("private");
+// Nothing listens there: a request to it waits its whole timeout.
+const QString silentAddress = QStringLiteral("127.0.0.9");
 const QString sequenceOid = QStringLiteral("1.3.6.1.4.1.99999.1.0");
 constexpr int portCount = 4;
 constexpr int trapCount = 200;
@@ -44,7 +50,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(trapserving::openListener(work, QStringLiteral("11163")));
-        sim.reset(new SimSwitch(switchAddress, {community}, {}, QJsonDocument::fromJson(R"({
+        sim.reset(new SimSwitch(switchAddress, {community}, {writeCommunity}, QJsonDocument::fromJson(R"({
             "ports": {"1": {}, "2": {}, "3": {}, "4": {}}})").object()));
         QVERIFY(sim->start());
         QMutexLocker locker(&dataLock);
@@ -59,12 +65,96 @@ private slots:
             arpTable << new ArpEntry{QStringLiteral("127.0.1.%1").arg(port), mac};
         }
         monIdle = true;
+        community_write = writeCommunity;
     }
 
     void cleanupTestCase()
     {
         closeTrap();
         sim.reset();
+    }
+
+    void guiThreadDuringTheDummyRequest_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::newRow("an OID parse") << false;
+        QTest::newRow("a SET") << true;
+    }
+
+    // The monitor thread's dummy request waits 6 s for an agent that never answers; an OID
+    // parse or a SET from the GUI thread meanwhile takes its own time only.
+    void guiThreadDuringTheDummyRequest()
+    {
+        QFETCH(bool, set);
+        std::atomic<qint64> dummyMs{-1};
+        std::unique_ptr<QThread> monitor(QThread::create([&dummyMs] { dummyMs = zaglushka(); }));
+        monitor->start();
+        QThread::msleep(300);
+        sim->clearRequests();
+        const QString adminStatus = QStringLiteral("1.3.6.1.2.1.2.2.1.7.1");
+        QElapsedTimer took;
+        took.start();
+        OidVector parsed;
+        const bool done = set ? sendSet(QStringLiteral("adminStatus"), switchAddress, adminStatus, 'i', QStringLiteral("2"))
+                              : snmplib::parseOid(adminStatus, &parsed);
+        const qint64 ms = took.elapsed();
+        QVERIFY(monitor->wait(20000));
+        qInfo("%s during the dummy request (%lld ms): %lld ms", QTest::currentDataTag(), dummyMs.load(), ms);
+        QVERIFY(done);
+        if (set)
+            QVERIFY(sim->requests().contains(QStringLiteral("set ") + adminStatus + QStringLiteral(" integer 2")));
+        QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+        // The dummy request still waited its whole timeout.
+        QVERIFY2(dummyMs >= 5000, qPrintable(QString::number(dummyMs)));
+    }
+
+    void answerReadByEitherThread_data()
+    {
+        QTest::addColumn<bool>("guiThreadAsks");
+        QTest::newRow("the GUI thread asks") << true;
+        QTest::newRow("the other thread asks") << false;
+    }
+
+    // One thread asks a switch that answers at once while the other waits in requests to a
+    // silent agent: each answer comes in its own time, whichever thread reads it, never
+    // after the other thread's wait or at the request's own timeout.
+    void answerReadByEitherThread()
+    {
+        QFETCH(bool, guiThreadAsks);
+        OidVector upTime;
+        QVERIFY(snmplib::parseOid(trapserving::upTimeOid(), &upTime));
+        std::atomic<bool> asking{true};
+        auto waitForSilence = [&asking, &upTime] {
+            while (asking) {
+                snmplib::Session session(silentAddress, community, snmplib::Patience{2000, 0});
+                session.get({upTime}, nullptr);
+            }
+        };
+        std::atomic<int> answered{0};
+        std::atomic<qint64> slowestMs{0};
+        auto ask = [&] {
+            QThread::msleep(100);
+            for (int round = 0; round < 30; ++round) {
+                QElapsedTimer took;
+                took.start();
+                snmplib::Session session(switchAddress, community, snmplib::Patience{3000, 0});
+                QVector<snmplib::Variable> answer;
+                if (session.get({upTime}, &answer) == snmplib::Status::Success && answer.size() == 1)
+                    ++answered;
+                slowestMs = std::max<qint64>(slowestMs, took.elapsed());
+            }
+            asking = false;
+        };
+        std::unique_ptr<QThread> other(guiThreadAsks ? QThread::create(waitForSilence) : QThread::create(ask));
+        other->start();
+        if (guiThreadAsks)
+            ask();
+        else
+            waitForSilence();
+        QVERIFY(other->wait(20000));
+        qInfo("slowest answer: %lld ms", slowestMs.load());
+        QCOMPARE(answered.load(), 30);
+        QVERIFY2(slowestMs < 1000, qPrintable(QString::number(slowestMs)));
     }
 
     void burstWhileBothThreadsRequest()

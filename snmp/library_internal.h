@@ -1,0 +1,56 @@
+// What the files of the SNMP door share. Only files in snmp/ include it: it brings in
+// net-snmp's headers.
+#pragma once
+
+#include "snmp/snmp_library.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <type_traits>
+
+static_assert(std::is_same<OidElem, oid>::value, "OidElem must be net-snmp's oid");
+static_assert(maxOidLen == MAX_OID_LEN, "maxOidLen must be net-snmp's MAX_OID_LEN");
+
+namespace snmplib {
+namespace internal {
+
+// Serialises every call into the library (lock_and_wait.cpp); recursive within a thread.
+class LibraryLock {
+public:
+    LibraryLock();
+    ~LibraryLock();
+    LibraryLock(const LibraryLock&) = delete;
+    LibraryLock& operator=(const LibraryLock&) = delete;
+};
+
+// Trap callbacks that may run nested in one thread before requests stop serving the listener.
+constexpr int maxNestedCallbacks = 8;
+// Trap callbacks running in this thread now, one inside another.
+extern thread_local int callbackDepth;
+
+// Sends `pdu` and waits for its answer while the library reads every open session (the
+// trap listener's among them), or with `serving` false only `session`; called with the
+// lock held, released while blocked. The library's status (STAT_SUCCESS, STAT_TIMEOUT,
+// STAT_ERROR); `response` is then the caller's to free.
+int awaitResponse(netsnmp_session* session, bool serving, netsnmp_pdu* pdu, netsnmp_pdu** response);
+// Some thread has just waited in the library, serving the sessions.
+void noteServed();
+
+// The library's settings and its log handler, once (library_setup.cpp); with the lock held.
+void ensureLibrary();
+// Marks the socket of a transport close-on-exec; call right after it is opened.
+void closeOnExec(const netsnmp_transport* transport);
+
+// Printed forms of names (oid_texts.cpp); with the lock held.
+OidVector oidVector(const oid* name, size_t length);
+TrapBinding printBinding(const netsnmp_variable_list* var);
+// The MIB tree has changed: what was printed before may print otherwise now.
+void forgetPrintedNames();
+
+// Values copied out of the library's PDUs (snmp_session.cpp).
+Variable copyVariable(const netsnmp_variable_list* var);
+QVector<Variable> copyVariables(const netsnmp_pdu* pdu);
+
+}  // namespace internal
+}  // namespace snmplib
