@@ -66,13 +66,13 @@ int portLines()
     return count;
 }
 
-void setRows(int count)
+void setRows(int count, const QString& device = switchAddress)
 {
     QMutexLocker locker(&dataLock);
     freeAll(monRows);
     for (int port = 1; port <= count; ++port) {
         auto* row = new MonRow;
-        row->device = switchAddress;
+        row->device = device;
         row->ifIndex = port;
         monRows << row;
     }
@@ -255,6 +255,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 22, 3000);
         QCOMPARE(trapLines()[20][3], QString());
         QCOMPARE(trapLines()[21][3], QString());
+    }
+
+    // A monitored switch whose traps carry a community it answers no GETs with, 20 traps a
+    // second for ports the poll learnt no name for: their name GETs nest inside each other's
+    // waits and time out, yet intake goes on. No trap waits much over a second before it is
+    // taken in, and none is lost. The request at the nesting limit serves no traps, so this
+    // holds only while such a request ends within about a second.
+    void unansweredNameGetsDoNotHoldIntake()
+    {
+        const QString quietAddress = QStringLiteral("127.0.0.3");
+        SimSwitch quiet(quietAddress, {"public"}, {},
+                        QJsonDocument::fromJson(R"({"ports": {"1": {}, "2": {}, "3": {}, "4": {}}})").object());
+        QVERIFY2(quiet.start(), qPrintable(quiet.output()));
+        setRows(4, quietAddress);
+        pollperiod = 2;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!learntName(3).isEmpty(), 20000);
+
+        constexpr int count = 60;
+        const OidVector sequenceOid{1, 3, 6, 1, 4, 1, 99999, 1, 0};
+        std::vector<qint64> sentMs(count, 0);
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            QElapsedTimer pace;
+            pace.start();
+            for (int i = 0; i < count; ++i) {
+                while (pace.elapsed() < i * 50)
+                    QThread::msleep(1);
+                QStringList trap = linkDown(5 + i % 4, QStringLiteral("traps"));
+                trap[3] = "--clientaddr=" + quietAddress;
+                trap << QStringLiteral("1.3.6.1.4.1.99999.1.0") << QStringLiteral("i") << QString::number(i);
+                SimSwitch::sendTrap(trap);
+                sentMs[i] = QDateTime::currentMSecsSinceEpoch();  // sent by now, however slow the tool's start
+            }
+        }));
+        sender->start();
+        QVERIFY(sender->wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(queuedFrom(quietAddress), count, 20000);
+
+        qint64 worst = 0;
+        QMutexLocker locker(&dataLock);
+        for (const TrapEntry* entry : qAsConst(trapQueue)) {
+            for (const TrapBinding& binding : entry->bindings) {
+                if (binding.oid != sequenceOid)
+                    continue;
+                const int i = binding.value[0].section(QLatin1Char(' '), -1).toInt();
+                worst = qMax(worst, entry->receiveTime.toMSecsSinceEpoch() - sentMs.at(i));
+            }
+        }
+        qInfo("%d traps at 20/s: the longest wait before intake %lld ms", count, worst);
+        QVERIFY2(worst < 1500, qPrintable(QString::number(worst)));
     }
 
     // Twenty traps that claim twenty addresses where something takes the name GETs and never
