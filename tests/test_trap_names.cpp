@@ -6,9 +6,12 @@
 #include "support/trap_serving.h"
 
 #include <QJsonDocument>
+#include <QNetworkDatagram>
 #include <QThread>
+#include <QUdpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -18,6 +21,7 @@ const QString trapPort = QStringLiteral("11167");
 const QString community = QStringLiteral("public");
 const QString promptAddress = QStringLiteral("127.0.0.2");
 const QString slowAddress = QStringLiteral("127.0.0.3");
+const QString lossyAddress = QStringLiteral("127.0.0.4");
 
 QStringList linkDown(const QString& source, int ifIndex)
 {
@@ -40,6 +44,42 @@ QStringList queuedNames()
         names << QStringLiteral("port%1=%2").arg(entry->ifIndex).arg(entry->ifName);
     return names;
 }
+
+// Stands for a switch at `address` whose first request is lost: relays every later request
+// to the prompt switch and its answers back, until `stop`.
+struct LossyRelay {
+    QString address;
+    std::atomic<bool> bound{false};
+    std::atomic<bool> stop{false};
+    std::atomic<int> received{0};  // requests, the lost one included
+
+    void run()
+    {
+        QUdpSocket front;
+        QUdpSocket back;
+        if (!front.bind(QHostAddress(address), 161) || !back.bind(QHostAddress(address)))
+            return;
+        bound = true;
+        QHostAddress client;
+        quint16 clientPort = 0;
+        while (!stop) {
+            if (front.waitForReadyRead(10)) {
+                while (front.hasPendingDatagrams()) {
+                    const QNetworkDatagram request = front.receiveDatagram();
+                    if (received++ == 0)
+                        continue;
+                    client = request.senderAddress();
+                    clientPort = quint16(request.senderPort());
+                    back.writeDatagram(request.data(), QHostAddress(promptAddress), 161);
+                }
+            }
+            if (back.waitForReadyRead(10)) {
+                while (back.hasPendingDatagrams())
+                    front.writeDatagram(back.receiveDatagram().data(), client, clientPort);
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -107,6 +147,26 @@ private slots:
         QCOMPARE(names, expected);
         for (const QString& line : trapserving::eventLines())
             QVERIFY2(line.section(QLatin1Char(','), 3, 3).startsWith(QStringLiteral("port")), qPrintable(line));
+    }
+
+    // The first GET to a switch is lost on the way: the retry brings the name, and the next
+    // trap of that switch is named too.
+    void lostRequestRetried()
+    {
+        LossyRelay lossy{lossyAddress};
+        std::unique_ptr<QThread> relay(QThread::create([&lossy] { lossy.run(); }));
+        relay->start();
+        QTRY_VERIFY(lossy.bound || relay->isFinished());
+        QVERIFY(lossy.bound);
+
+        QVERIFY(SimSwitch::sendTrap(linkDown(lossyAddress, 3)));
+        QVERIFY(serve(1));
+        QVERIFY(SimSwitch::sendTrap(linkDown(lossyAddress, 4)));
+        QVERIFY(serve(2));
+        lossy.stop = true;
+        QVERIFY(relay->wait(5000));
+        QCOMPARE(queuedNames(), (QStringList{"port3=port3", "port4=port4"}));
+        QCOMPARE(lossy.received.load(), 3);
     }
 
     // A switch that takes 0.7 s for each answer: its trap waits for the name.

@@ -149,6 +149,8 @@ QString interfaceName(const QString& sender, int ifIndex, const QString& communi
     QMutexLocker locker(&dataLock);
     if (status == snmplib::Status::Timeout)
         nameGetFailed.insert(sender, QDeadlineTimer(failedNameRetryMs));
+    else if (status == snmplib::Status::Success)
+        nameGetFailed.remove(sender);  // it answers: the timeout of a GET nested in this one is void
     if (name.isEmpty())
         return name;
     for (const IfNameEntry* cached : qAsConst(ifNameCache)) {
