@@ -79,13 +79,13 @@ void setRows(int count, const QString& device = switchAddress)
 }
 
 // One linkDown datagram as snmptrap sends it, caught on a socket of the test.
-QByteArray capturedTrap()
+QByteArray capturedTrap(const QString& community = QStringLiteral("public"), const QStringList& bindings = {})
 {
     QUdpSocket catcher;
     if (!catcher.bind(QHostAddress(QHostAddress::LocalHost)))
         return QByteArray();
     const QString target = QStringLiteral("127.0.0.1:") + QString::number(catcher.localPort());
-    if (!SimSwitch::sendTrap({"-v2c", "-c", "public", target, "", linkDownOid}))
+    if (!SimSwitch::sendTrap(QStringList{"-v2c", "-c", community, target, "", linkDownOid} + bindings))
         return QByteArray();
     if (!catcher.hasPendingDatagrams() && !catcher.waitForReadyRead(5000))
         return QByteArray();
@@ -273,26 +273,30 @@ private slots:
         start();
         QTRY_VERIFY_WITH_TIMEOUT(!learntName(3).isEmpty(), 20000);
 
+        // Made by snmptrap beforehand, so that they go out at a steady rate however slowly the
+        // tool starts.
         constexpr int count = 60;
-        const OidVector sequenceOid{1, 3, 6, 1, 4, 1, 99999, 1, 0};
-        std::vector<qint64> sentMs(count, 0);
-        std::unique_ptr<QThread> sender(QThread::create([&] {
-            QElapsedTimer pace;
-            pace.start();
-            for (int i = 0; i < count; ++i) {
-                while (pace.elapsed() < i * 50)
-                    QThread::msleep(1);
-                QStringList trap = linkDown(5 + i % 4, QStringLiteral("traps"));
-                trap[3] = "--clientaddr=" + quietAddress;
-                trap << QStringLiteral("1.3.6.1.4.1.99999.1.0") << QStringLiteral("i") << QString::number(i);
-                SimSwitch::sendTrap(trap);
-                sentMs[i] = QDateTime::currentMSecsSinceEpoch();  // sent by now, however slow the tool's start
-            }
-        }));
-        sender->start();
-        QVERIFY(sender->wait(30000));
+        QVector<QByteArray> traps;
+        for (int i = 0; i < count; ++i) {
+            const QString port = QString::number(5 + i % 4);
+            traps << capturedTrap(QStringLiteral("traps"), {"1.3.6.1.2.1.2.2.1.1." + port, "i", port,
+                                                             "1.3.6.1.4.1.99999.1.0", "i", QString::number(i)});
+            QVERIFY(!traps.last().isEmpty());
+        }
+        QUdpSocket source;
+        QVERIFY(source.bind(QHostAddress(quietAddress)));
+        QVector<qint64> sentMs;
+        QElapsedTimer pace;
+        pace.start();
+        for (const QByteArray& trap : qAsConst(traps)) {
+            while (pace.elapsed() < sentMs.size() * 50)
+                QThread::msleep(1);
+            sentMs << QDateTime::currentMSecsSinceEpoch();
+            source.writeDatagram(trap, QHostAddress::LocalHost, trapPort.toUShort());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(queuedFrom(quietAddress), count, 20000);
 
+        const OidVector sequenceOid{1, 3, 6, 1, 4, 1, 99999, 1, 0};
         qint64 worst = 0;
         QMutexLocker locker(&dataLock);
         for (const TrapEntry* entry : qAsConst(trapQueue)) {
