@@ -1,7 +1,7 @@
 // Trap intake while the monitor thread works: the ping sweep's wait serves the trap listener,
 // requests that fail at once do not starve it, a trap takes its port's name without a GET
-// that the switch will not answer, and a flood of traps does not hold a request past its
-// timeout.
+// that the switch will not answer, name GETs that go unanswered do not hold intake up, and a
+// flood of traps does not hold a request past its timeout.
 #include "app/communic.h"
 #include "app/globals.h"
 #include "config/settings_files.h"
