@@ -314,24 +314,27 @@ private slots:
         QCOMPARE(trapserving::eventLines().size(), count);
     }
 
-    // The budget of strangers' name GETs: spent, refilled with time up to its size, and
-    // given back for what a request did not wait.
+    // The budget of strangers' name GETs: charged with what the waits took, refilled with
+    // time up to its size; waits charged after they began may leave a debt, paid off first.
     void waitBudget()
     {
         WaitBudget budget(1000, 200);
-        QVERIFY(budget.take(0, 500));
-        QVERIFY(budget.take(0, 500));
-        QVERIFY(!budget.take(0, 500));
-        QVERIFY(!budget.take(2000, 500));  // 400 back
-        QVERIFY(budget.take(2500, 500));   // 100 more
-        budget.giveBack(480);
-        QVERIFY(budget.take(2500, 480));
-        QVERIFY(!budget.take(2000, 1));    // a clock that went back gives nothing
-        QVERIFY(budget.take(100000, 1000));
-        QVERIFY(!budget.take(100000, 1));
-        budget.giveBack(5000);
-        QVERIFY(budget.take(100000, 1000));
-        QVERIFY(!budget.take(100000, 1));
+        QVERIFY(budget.left(0));
+        budget.charge(0, 600);
+        QVERIFY(budget.left(0));
+        budget.charge(0, 900);
+        QVERIFY(!budget.left(0));
+        QVERIFY(!budget.left(2500));  // the debt of 500 paid, nothing left yet
+        QVERIFY(budget.left(2600));   // 20 left
+        budget.charge(2600, -50);     // a clock that went back charges nothing
+        budget.charge(2600, 20);
+        QVERIFY(!budget.left(2600));
+        QVERIFY(!budget.left(2000));  // nor refills
+        QVERIFY(budget.left(100000));
+        budget.charge(100000, 999);   // refilled to its size only
+        QVERIFY(budget.left(100000));
+        budget.charge(100000, 1);
+        QVERIFY(!budget.left(100000));
     }
 
     // Notifications handed over directly: what a malformed one keeps.

@@ -1,7 +1,7 @@
 // Trap intake while the monitor thread works: the ping sweep's wait serves the trap listener,
 // requests that fail at once do not starve it, a trap takes its port's name without a GET
-// that the switch will not answer, and a flood of traps does not hold a request past its
-// timeout.
+// that the switch will not answer, name GETs that go unanswered do not hold intake up, and a
+// flood of traps does not hold a request past its timeout.
 #include "app/communic.h"
 #include "app/globals.h"
 #include "config/settings_files.h"
@@ -66,26 +66,26 @@ int portLines()
     return count;
 }
 
-void setRows(int count)
+void setRows(int count, const QString& device = switchAddress)
 {
     QMutexLocker locker(&dataLock);
     freeAll(monRows);
     for (int port = 1; port <= count; ++port) {
         auto* row = new MonRow;
-        row->device = switchAddress;
+        row->device = device;
         row->ifIndex = port;
         monRows << row;
     }
 }
 
 // One linkDown datagram as snmptrap sends it, caught on a socket of the test.
-QByteArray capturedTrap()
+QByteArray capturedTrap(const QString& community = QStringLiteral("public"), const QStringList& bindings = {})
 {
     QUdpSocket catcher;
     if (!catcher.bind(QHostAddress(QHostAddress::LocalHost)))
         return QByteArray();
     const QString target = QStringLiteral("127.0.0.1:") + QString::number(catcher.localPort());
-    if (!SimSwitch::sendTrap({"-v2c", "-c", "public", target, "", linkDownOid}))
+    if (!SimSwitch::sendTrap(QStringList{"-v2c", "-c", community, target, "", linkDownOid} + bindings))
         return QByteArray();
     if (!catcher.hasPendingDatagrams() && !catcher.waitForReadyRead(5000))
         return QByteArray();
@@ -255,6 +255,60 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 22, 3000);
         QCOMPARE(trapLines()[20][3], QString());
         QCOMPARE(trapLines()[21][3], QString());
+    }
+
+    // A monitored switch whose traps carry a community it answers no GETs with, 20 traps a
+    // second for ports the poll learnt no name for: their name GETs nest inside each other's
+    // waits and time out, yet intake goes on. No trap waits much over a second before it is
+    // taken in, and none is lost. The request at the nesting limit serves no traps, so this
+    // holds only while such a request ends within about a second.
+    void unansweredNameGetsDoNotHoldIntake()
+    {
+        const QString quietAddress = QStringLiteral("127.0.0.3");
+        SimSwitch quiet(quietAddress, {"public"}, {},
+                        QJsonDocument::fromJson(R"({"ports": {"1": {}, "2": {}, "3": {}, "4": {}}})").object());
+        QVERIFY2(quiet.start(), qPrintable(quiet.output()));
+        setRows(4, quietAddress);
+        pollperiod = 2;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!learntName(3).isEmpty(), 20000);
+
+        // Made by snmptrap beforehand, so that they go out at a steady rate however slowly the
+        // tool starts.
+        constexpr int count = 60;
+        QVector<QByteArray> traps;
+        for (int i = 0; i < count; ++i) {
+            const QString port = QString::number(5 + i % 4);
+            traps << capturedTrap(QStringLiteral("traps"), {"1.3.6.1.2.1.2.2.1.1." + port, "i", port,
+                                                             "1.3.6.1.4.1.99999.1.0", "i", QString::number(i)});
+            QVERIFY(!traps.last().isEmpty());
+        }
+        QUdpSocket source;
+        QVERIFY(source.bind(QHostAddress(quietAddress)));
+        QVector<qint64> sentMs;
+        QElapsedTimer pace;
+        pace.start();
+        for (const QByteArray& trap : qAsConst(traps)) {
+            while (pace.elapsed() < sentMs.size() * 50)
+                QThread::msleep(1);
+            sentMs << QDateTime::currentMSecsSinceEpoch();
+            source.writeDatagram(trap, QHostAddress::LocalHost, trapPort.toUShort());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(queuedFrom(quietAddress), count, 20000);
+
+        const OidVector sequenceOid{1, 3, 6, 1, 4, 1, 99999, 1, 0};
+        qint64 worst = 0;
+        QMutexLocker locker(&dataLock);
+        for (const TrapEntry* entry : qAsConst(trapQueue)) {
+            for (const TrapBinding& binding : entry->bindings) {
+                if (binding.oid != sequenceOid)
+                    continue;
+                const int i = binding.value[0].section(QLatin1Char(' '), -1).toInt();
+                worst = qMax(worst, entry->receiveTime.toMSecsSinceEpoch() - sentMs.at(i));
+            }
+        }
+        qInfo("%d traps at 20/s: the longest wait before intake %lld ms", count, worst);
+        QVERIFY2(worst < 1500, qPrintable(QString::number(worst)));
     }
 
     // Twenty traps that claim twenty addresses where something takes the name GETs and never

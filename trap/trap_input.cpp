@@ -9,9 +9,9 @@
 #include "trap/wait_budget.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMutexLocker>
+#include <QVector>
 
 namespace {
 
@@ -33,21 +33,84 @@ bool isIfIndexName(const OidVector& name)
     return name.size() == ifIndexColumnOid.size() + 1 && name.mid(0, ifIndexColumnOid.size()) == ifIndexColumnOid;
 }
 
-// A sender whose name GET timed out is not asked again for this long: a switch that drops
-// GETs with its trap community would otherwise cost a timeout per trap.
-constexpr int failedNameRetryMs = 60000;
+qint64 steadyMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+// A try as long as the library's usual timeout, so that a sender answering within it gets
+// its name, and one retry, so that one lost datagram does not lose it.
+const snmplib::Patience nameGetPatience{1000, 1};
+
+// A sender whose name GET went unanswered through its retry is not asked again for this
+// long: a switch that drops GETs with its trap community would otherwise cost a wait per
+// trap. Short enough that a switch unreachable for a moment (while it restarts, say)
+// soon names its ports again.
+constexpr int failedNameRetryMs = 15000;
 // Senders whose last name GET timed out, until they may be asked again; under dataLock.
 QHash<QString, QDeadlineTimer> nameGetFailed;
 
 // A sender that is no monitored switch may be an address that never answers (a trap's source
-// is whatever its datagram says): its name GET gets one short try, and such GETs together
-// wait at most a fifth of the time. Past that budget a trap is shown without the name.
-const snmplib::Patience strangerPatience{500, 0};
+// is whatever its datagram says): the name GETs of such senders together wait at most a
+// fifth of the time. Past that budget a trap is shown without the name.
 WaitBudget strangerNameGets(1000, 200);
+
+// The name GETs this thread waits in, innermost last. Traps are handled inside these waits;
+// none of them sends another GET to a sender that has let a whole try go unanswered.
+struct PendingNameGet {
+    QString sender;
+    qint64 sentMs;
+};
+thread_local QVector<PendingNameGet> pendingNameGets;
+
+// While this thread waits in a stranger's name GET: since when that wait is not yet charged
+// to the budget; -1 otherwise. A trap handled inside the wait charges what came before it,
+// and the count starts again once that trap is done, so the budget pays for the waiting and
+// not for the nested work.
+thread_local qint64 unchargedWaitSinceMs = -1;
+
+void chargeStrangerWait()
+{
+    const qint64 now = steadyMs();
+    strangerNameGets.charge(now, now - unchargedWaitSinceMs);
+    unchargedWaitSinceMs = -1;
+}
+
+// Held for the whole handling of a trap: pauses the stranger's name GET that the trap
+// interrupts, if any.
+class TrapHandling {
+public:
+    TrapHandling() : interruptsWait_(unchargedWaitSinceMs >= 0)
+    {
+        if (interruptsWait_)
+            chargeStrangerWait();
+    }
+    ~TrapHandling()
+    {
+        if (interruptsWait_)
+            unchargedWaitSinceMs = steadyMs();
+    }
+    TrapHandling(const TrapHandling&) = delete;
+    TrapHandling& operator=(const TrapHandling&) = delete;
+
+private:
+    const bool interruptsWait_;
+};
+
+// Whether a GET to `sender` that this thread waits in has gone a whole try unanswered.
+bool unansweredInThisThread(const QString& sender, qint64 nowMs)
+{
+    for (const PendingNameGet& pending : qAsConst(pendingNameGets)) {
+        if (pending.sender == sender && nowMs - pending.sentMs >= nameGetPatience.timeoutMs)
+            return true;
+    }
+    return false;
+}
 
 // The interface name of a sender's port: from the cache, from the name the port poll learnt
 // for a monitored port, or from the sender itself. No GET while the sender's last one timed
-// out recently, nor when the program is closing, nor past the budget of strangers' GETs.
+// out recently or an earlier one still waits long unanswered, nor when the program is
+// closing, nor while the budget of strangers' GETs is spent.
 QString interfaceName(const QString& sender, int ifIndex, const QString& community)
 {
     QString namePortOid;
@@ -70,21 +133,24 @@ QString interfaceName(const QString& sender, int ifIndex, const QString& communi
             return QString();
         namePortOid = oidNamePort;
     }
-    if (monStopRequested())
+    const qint64 sentMs = steadyMs();
+    if (monStopRequested() || unansweredInThisThread(sender, sentMs)
+        || (!monitored && !strangerNameGets.left(sentMs)))
         return QString();
-    const int budgetMs = strangerPatience.timeoutMs;
-    if (!monitored && !strangerNameGets.take(QDeadlineTimer::current().deadline(), budgetMs))
-        return QString();
-    QElapsedTimer took;
-    took.start();
+    pendingNameGets.append({sender, sentMs});
+    if (!monitored)
+        unchargedWaitSinceMs = sentMs;
     snmplib::Status status;
     const QString name = getValueOID(namePortOid + QLatin1Char('.') + QString::number(ifIndex), sender, community,
-                                     false, &status, monitored ? snmplib::Patience() : strangerPatience);
+                                     false, &status, nameGetPatience);
     if (!monitored)
-        strangerNameGets.giveBack(budgetMs - int(took.elapsed()));
+        chargeStrangerWait();
+    pendingNameGets.removeLast();
     QMutexLocker locker(&dataLock);
     if (status == snmplib::Status::Timeout)
         nameGetFailed.insert(sender, QDeadlineTimer(failedNameRetryMs));
+    else if (status == snmplib::Status::Success)
+        nameGetFailed.remove(sender);  // it answers: the timeout of a GET nested in this one is void
     if (name.isEmpty())
         return name;
     for (const IfNameEntry* cached : qAsConst(ifNameCache)) {
@@ -233,6 +299,7 @@ bool accepted(const snmplib::Notification& notification)
 
 void snmp_input(const snmplib::Notification& notification)
 {
+    const TrapHandling handling;
     debugLog(QStringLiteral("begin snmp_input"));
     const QString sender = senderOf(notification.transportText);
     const QString community = QString::fromLocal8Bit(notification.community);

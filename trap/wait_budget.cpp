@@ -7,22 +7,26 @@ WaitBudget::WaitBudget(int capacityMs, int refillPerSecondMs)
 {
 }
 
-bool WaitBudget::take(qint64 nowMs, int ms)
+bool WaitBudget::left(qint64 nowMs)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    refill(nowMs);
+    return leftMs_ > 0;
+}
+
+void WaitBudget::charge(qint64 nowMs, qint64 ms)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    refill(nowMs);
+    leftMs_ -= double(std::max<qint64>(ms, 0));
+}
+
+// With the mutex held. A clock that went back refills nothing.
+void WaitBudget::refill(qint64 nowMs)
+{
     if (started_ && nowMs > lastMs_)
         leftMs_ = std::min<double>(capacityMs_, leftMs_ + double(nowMs - lastMs_) * refillPerSecondMs_ / 1000.0);
     if (!started_ || nowMs > lastMs_)
         lastMs_ = nowMs;
     started_ = true;
-    if (leftMs_ < ms)
-        return false;
-    leftMs_ -= ms;
-    return true;
-}
-
-void WaitBudget::giveBack(int ms)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    leftMs_ = std::min<double>(capacityMs_, leftMs_ + std::max(ms, 0));
 }

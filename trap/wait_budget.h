@@ -13,13 +13,16 @@ public:
     // At most `capacityMs` at once, refilled by `refillPerSecondMs` each second.
     WaitBudget(int capacityMs, int refillPerSecondMs);
 
-    // Takes `ms` at the steady time `nowMs` (milliseconds); false, taking nothing, when
-    // less is left.
-    bool take(qint64 nowMs, int ms);
-    // Returns what a wait did not use of what it took.
-    void giveBack(int ms);
+    // Whether anything is left at the steady time `nowMs` (milliseconds).
+    bool left(qint64 nowMs);
+    // Charges `ms` that a wait took, at the steady time `nowMs`. Waits are charged once
+    // they are known, so several that began while something was left may take it below
+    // zero: the debt is paid off by the refill before the next wait may begin.
+    void charge(qint64 nowMs, qint64 ms);
 
 private:
+    void refill(qint64 nowMs);
+
     const int capacityMs_;
     const int refillPerSecondMs_;
     std::mutex mutex_;

@@ -225,6 +225,7 @@ class Switch:
                 value_line = stdin.readline().strip() if command == 'set' else ''
                 self.log.write(' '.join(filter(None, [command, oid_line.lstrip('.'), value_line])) + '\n')
                 self.load()
+                time.sleep(float(self.fixture.get('delay', 0)))
                 oid = parse_oid(oid_line)
                 if oid is None:
                     answer = 'NONE' if command != 'set' else 'not-writable'
