@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QtTest>
 
 #include <functional>
@@ -48,12 +47,23 @@ QString eventLogName(const QDate& date)
     return QStringLiteral("log-") + date.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt");
 }
 
-// True while some process holds the UDP port on all addresses (the trap listener).
+// True while a UDP socket of this namespace is bound to the port (the trap listener). Read
+// from the kernel's socket table: a probe that bound the port itself would hold it for a
+// moment, and the program's own bind would fail if it came in that moment.
 bool portTaken(int port)
 {
-    QUdpSocket socket;
-    return !socket.bind(QHostAddress::AnyIPv4, static_cast<quint16>(port),
-                        QUdpSocket::DontShareAddress);
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QString localPort = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    // Rows after the header: slot, local address:port in hexadecimal, remote address, ...
+    const QStringList rows = QString::fromLatin1(table.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& row : rows.mid(1)) {
+        const QStringList fields = row.simplified().split(QLatin1Char(' '));
+        if (fields.size() > 1 && fields[1].endsWith(localPort))
+            return true;
+    }
+    return false;
 }
 
 // The program copied into a folder of its own with a "setting.txt", started with the
@@ -92,8 +102,10 @@ public:
         QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
     }
 
-    // Past the opening of the trap listener, and so past the first debug line.
-    bool listening() { return waitUntil([this] { return portTaken(port); }, 20000); }
+    // Past the opening of the trap listener, and so past the first debug line. The bound
+    // only ends a wait for a program that never listens: on a loaded machine a start may
+    // take many seconds.
+    bool listening() { return waitUntil([this] { return portTaken(port); }, 60000); }
 
     QString file(const QString& name) const { return folder.filePath(name); }
     bool exists(const QString& name) const { return QFileInfo::exists(file(name)); }
