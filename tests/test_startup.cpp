@@ -6,7 +6,9 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -128,6 +130,7 @@ private slots:
     void workingFolder();
     void logSwitch_data();
     void logSwitch();
+    void sampleFolder();
 
     void runCommand_data();
     void runCommand();
@@ -238,6 +241,75 @@ void TestStartup::logSwitch()
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}-\\d\\d:\\d\\d:\\d\\d:\\d{3},[01],127\\.0\\.0\\.2,"))
                  .match(text).hasMatch(),
              qPrintable(text));
+}
+
+// The demo's folder: its MIB names the traps its switches send, and its floor plan is a
+// bitmap that the maps dialog offers.
+void TestStartup::sampleFolder()
+{
+    const QDir sample(QStringLiteral(KESTRIX_SOURCE_DIR "/tools/sample"));
+    QByteArray settings;
+    const QString sampleSettings = readText(sample.filePath(QStringLiteral("setting.txt")));
+    for (const QString& line : sampleSettings.split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1String("port_trap=")))
+            settings += line.toLocal8Bit() + '\n';
+    Program program(nextPort++, settings);
+    QDirIterator files(sample.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString name = sample.relativeFilePath(files.next());
+        if (name == QLatin1String("setting.txt") || name.startsWith(QLatin1String("switches/")))
+            continue;
+        QDir(program.folder.path()).mkpath(QFileInfo(name).path());
+        QVERIFY2(QFile::copy(sample.filePath(name), program.file(name)), qPrintable(name));
+    }
+    // tools/run draws the floor plan into the folder.
+    QProcess drawer;
+    drawer.setWorkingDirectory(program.folder.path());
+    drawer.start(QStringLiteral(KESTRIX_BINARY_DIR "/tools/floor_plan/floor_plan"),
+                 {QStringLiteral("socketmap.txt"), QStringLiteral("floorplan.bmp")});
+    QVERIFY(drawer.waitForFinished(30000));
+    QCOMPARE(drawer.exitCode(), 0);
+    const QStringList maps =
+        readText(program.file(QStringLiteral("maplist.txt"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!maps.isEmpty());
+    const QStringList offered = QDir(program.folder.path()).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+    for (const QString& map : maps) {
+        QVERIFY2(offered.contains(map), qPrintable(map));
+        QVERIFY2(!QImage(program.file(map)).isNull(), qPrintable(map));
+    }
+
+    program.start({QStringLiteral("debug"), QStringLiteral("log")});
+    QVERIFY(program.listening());
+    const QStringList loads = readText(program.file(QStringLiteral("debug.txt")))
+                                  .split(QLatin1Char('\n'))
+                                  .filter(QStringLiteral(",readMib "));
+    QCOMPARE(loads.size(), 1);
+    QVERIFY2(loads[0].endsWith(QLatin1String(",readMib mibs/KESTRIX-SAMPLE-MIB.txt loaded")),
+             qPrintable(loads[0]));
+
+    // The demo's flapping port, as tools/run-namespace sends it.
+    const QString listener = QStringLiteral("127.0.0.1:") + QString::number(program.port);
+    for (const QString& state : {QStringLiteral("2"), QStringLiteral("1")}) {
+        QVERIFY(SimSwitch::sendTrap({"-v2c", "-c", "public", "--clientaddr=127.0.0.5", listener, "",
+                                     state == QLatin1String("2") ? "1.3.6.1.6.3.1.1.5.3" : "1.3.6.1.6.3.1.1.5.4",
+                                     "1.3.6.1.2.1.2.2.1.1.3", "i", "3", "1.3.6.1.2.1.2.2.1.7.3", "i", "1",
+                                     "1.3.6.1.2.1.2.2.1.8.3", "i", state}));
+    }
+    QStringList traps;
+    const auto trapNames = [&] {
+        traps.clear();
+        const QString logName = QDir(program.folder.path()).entryList({QStringLiteral("log-*.txt")}).value(0);
+        for (const QString& line : readText(program.file(logName)).split(QLatin1Char('\n'))) {
+            const QStringList fields = line.split(QLatin1Char(','));
+            if (fields.value(1) == QLatin1String("127.0.0.5"))
+                traps << fields.value(2);
+        }
+        return traps.size() == 2;
+    };
+    QVERIFY2(waitUntil(trapNames, 60000), qPrintable(traps.join(QLatin1Char(' '))));
+    // The first trap's name GET may serve the second: the lines come in either order.
+    traps.sort();
+    QCOMPARE(traps, (QStringList{"linkDown", "linkUp"}));
 }
 
 // ---- the command runner --------------------------------------------------------------------
