@@ -85,10 +85,15 @@ void read_gray_mac()
     readMacList(QStringLiteral("macgraylist.txt"), grayMacs, QStringLiteral("read_gray_mac"));
 }
 
+QList<QStringList> ctrlPortLines()
+{
+    return readFieldLines(QStringLiteral("controlports.txt"), comma, 3, 3);
+}
+
 void ctrlPortList()
 {
     debugLog(QStringLiteral("begin ctrlPortList"));
-    const QList<QStringList> records = readFieldLines(QStringLiteral("controlports.txt"), comma, 3, 3);
+    const QList<QStringList> records = ctrlPortLines();
     QMutexLocker locker(&dataLock);
     freeAll(monRows);
     deviceList.clear();

@@ -5,10 +5,15 @@
 // begin/end lines of its own (or its slot's) name to the debug log.
 #pragma once
 
+#include <QList>
+#include <QStringList>
+
 void read_white_mac();  // "macwhitelist.txt" into whiteMacs
 void read_black_mac();  // "macblacklist.txt" into blackMacs
 void read_gray_mac();   // "macgraylist.txt" into grayMacs
 void ctrlPortList();    // "controlports.txt" into monRows and deviceList
+// The lines of "controlports.txt" that ctrlPortList keeps: unit, port number, socket.
+QList<QStringList> ctrlPortLines();
 
 void readFilterFile();      // "filters.txt" into trapFilters
 void readCustomCommands();  // "custom.txt" into customCommands

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
+#include "config/list_files.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/table_dialog_rows.h"
 
@@ -39,19 +40,26 @@ void DCtrlPort::on_pbdel_clicked()
 void mwTrap::sspor()
 {
     debugLog(QStringLiteral("begin sspor"));
+    // The monitor keeps the ports it started with: the file takes effect at the next start.
+    // Once saved, the file is what the next Save starts from, or it would lose the rows of
+    // the last one.
     QList<QStringList> rows;
-    {
+    if (dCtrlPort->saved) {
+        rows = ctrlPortLines();
+    } else {
         QMutexLocker locker(&dataLock);
         for (const MonRow* row : qAsConst(monRows))
             rows << QStringList{row->device, QString::number(row->ifIndex), row->socket};
     }
-    // The monitor keeps the ports it started with: the file takes effect at the next start.
     runTableDialog(dCtrlPort, dCtrlPort->ui->bbport, dCtrlPort->ui->twport, rows, portFile,
-                   [this](const QList<QStringList>& saved) {
+                   [this](const QList<QStringList>& kept) {
                        QStringList lines;
-                       for (const QStringList& row : saved)
+                       for (const QStringList& row : kept)
                            lines << row.join(QLatin1Char(','));
-                       return saveConfigFile(dCtrlPort, portFile.fileName, lines);
+                       if (!saveConfigFile(dCtrlPort, portFile.fileName, lines))
+                           return false;
+                       dCtrlPort->saved = true;
+                       return true;
                    });
     debugLog(QStringLiteral("end sspor"));
 }

@@ -14,6 +14,9 @@ public:
     ~DCtrlPort() override;
 
     Ui::DCtrlPort* ui;
+    // A Save of this run: the file holds the list from then on, while the monitor polls the
+    // ports it started with.
+    bool saved = false;
 
 private slots:
     void on_pbadd_clicked();

@@ -6,12 +6,13 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QtTest>
 
 #include <functional>
@@ -48,12 +49,23 @@ QString eventLogName(const QDate& date)
     return QStringLiteral("log-") + date.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt");
 }
 
-// True while some process holds the UDP port on all addresses (the trap listener).
+// True while a UDP socket of this namespace is bound to the port (the trap listener). Read
+// from the kernel's socket table: a probe that bound the port itself would hold it for a
+// moment, and the program's own bind would fail if it came in that moment.
 bool portTaken(int port)
 {
-    QUdpSocket socket;
-    return !socket.bind(QHostAddress::AnyIPv4, static_cast<quint16>(port),
-                        QUdpSocket::DontShareAddress);
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QString localPort = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    // Rows after the header: slot, local address:port in hexadecimal, remote address, ...
+    const QStringList rows = QString::fromLatin1(table.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& row : rows.mid(1)) {
+        const QStringList fields = row.simplified().split(QLatin1Char(' '));
+        if (fields.size() > 1 && fields[1].endsWith(localPort))
+            return true;
+    }
+    return false;
 }
 
 // The program copied into a folder of its own with a "setting.txt", started with the
@@ -92,8 +104,10 @@ public:
         QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
     }
 
-    // Past the opening of the trap listener, and so past the first debug line.
-    bool listening() { return waitUntil([this] { return portTaken(port); }, 20000); }
+    // Past the opening of the trap listener, and so past the first debug line. The bound
+    // only ends a wait for a program that never listens: on a loaded machine a start may
+    // take many seconds.
+    bool listening() { return waitUntil([this] { return portTaken(port); }, 60000); }
 
     QString file(const QString& name) const { return folder.filePath(name); }
     bool exists(const QString& name) const { return QFileInfo::exists(file(name)); }
@@ -116,6 +130,7 @@ private slots:
     void workingFolder();
     void logSwitch_data();
     void logSwitch();
+    void sampleFolder();
 
     void runCommand_data();
     void runCommand();
@@ -226,6 +241,75 @@ void TestStartup::logSwitch()
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}-\\d\\d:\\d\\d:\\d\\d:\\d{3},[01],127\\.0\\.0\\.2,"))
                  .match(text).hasMatch(),
              qPrintable(text));
+}
+
+// The demo's folder: its MIB names the traps its switches send, and its floor plan is a
+// bitmap that the maps dialog offers.
+void TestStartup::sampleFolder()
+{
+    const QDir sample(QStringLiteral(KESTRIX_SOURCE_DIR "/tools/sample"));
+    QByteArray settings;
+    const QString sampleSettings = readText(sample.filePath(QStringLiteral("setting.txt")));
+    for (const QString& line : sampleSettings.split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1String("port_trap=")))
+            settings += line.toLocal8Bit() + '\n';
+    Program program(nextPort++, settings);
+    QDirIterator files(sample.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString name = sample.relativeFilePath(files.next());
+        if (name == QLatin1String("setting.txt") || name.startsWith(QLatin1String("switches/")))
+            continue;
+        QDir(program.folder.path()).mkpath(QFileInfo(name).path());
+        QVERIFY2(QFile::copy(sample.filePath(name), program.file(name)), qPrintable(name));
+    }
+    // tools/run draws the floor plan into the folder.
+    QProcess drawer;
+    drawer.setWorkingDirectory(program.folder.path());
+    drawer.start(QStringLiteral(KESTRIX_BINARY_DIR "/tools/floor_plan/floor_plan"),
+                 {QStringLiteral("socketmap.txt"), QStringLiteral("floorplan.bmp")});
+    QVERIFY(drawer.waitForFinished(30000));
+    QCOMPARE(drawer.exitCode(), 0);
+    const QStringList maps =
+        readText(program.file(QStringLiteral("maplist.txt"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!maps.isEmpty());
+    const QStringList offered = QDir(program.folder.path()).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+    for (const QString& map : maps) {
+        QVERIFY2(offered.contains(map), qPrintable(map));
+        QVERIFY2(!QImage(program.file(map)).isNull(), qPrintable(map));
+    }
+
+    program.start({QStringLiteral("debug"), QStringLiteral("log")});
+    QVERIFY(program.listening());
+    const QStringList loads = readText(program.file(QStringLiteral("debug.txt")))
+                                  .split(QLatin1Char('\n'))
+                                  .filter(QStringLiteral(",readMib "));
+    QCOMPARE(loads.size(), 1);
+    QVERIFY2(loads[0].endsWith(QLatin1String(",readMib mibs/KESTRIX-SAMPLE-MIB.txt loaded")),
+             qPrintable(loads[0]));
+
+    // The demo's flapping port, as tools/run-namespace sends it.
+    const QString listener = QStringLiteral("127.0.0.1:") + QString::number(program.port);
+    for (const QString& state : {QStringLiteral("2"), QStringLiteral("1")}) {
+        QVERIFY(SimSwitch::sendTrap({"-v2c", "-c", "public", "--clientaddr=127.0.0.5", listener, "",
+                                     state == QLatin1String("2") ? "1.3.6.1.6.3.1.1.5.3" : "1.3.6.1.6.3.1.1.5.4",
+                                     "1.3.6.1.2.1.2.2.1.1.3", "i", "3", "1.3.6.1.2.1.2.2.1.7.3", "i", "1",
+                                     "1.3.6.1.2.1.2.2.1.8.3", "i", state}));
+    }
+    QStringList traps;
+    const auto trapNames = [&] {
+        traps.clear();
+        const QString logName = QDir(program.folder.path()).entryList({QStringLiteral("log-*.txt")}).value(0);
+        for (const QString& line : readText(program.file(logName)).split(QLatin1Char('\n'))) {
+            const QStringList fields = line.split(QLatin1Char(','));
+            if (fields.value(1) == QLatin1String("127.0.0.5"))
+                traps << fields.value(2);
+        }
+        return traps.size() == 2;
+    };
+    QVERIFY2(waitUntil(trapNames, 60000), qPrintable(traps.join(QLatin1Char(' '))));
+    // The first trap's name GET may serve the second: the lines come in either order.
+    traps.sort();
+    QCOMPARE(traps, (QStringList{"linkDown", "linkUp"}));
 }
 
 // ---- the command runner --------------------------------------------------------------------

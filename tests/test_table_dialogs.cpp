@@ -544,6 +544,35 @@ private slots:
 
     // ---- saving -------------------------------------------------------------------------------
 
+    // The monitor polls the ports it started with, so the dialog shows them until a Save;
+    // from then on it shows the file, and a second Save keeps the first one's rows. First
+    // of the tests that save the ports: the dialog keeps its Save for the whole run.
+    void portsShowTheirSave()
+    {
+        const QString slot = QStringLiteral("sspor");
+        const Subject& subject = startWithSample(slot);
+        const QStringList monitored = subject.memory();
+        appfolder::writeFile(subject.fileName, {"127.0.0.9,1,edited elsewhere"});
+        BoxCloser boxes;
+
+        show(slot, [&](QDialog* dialog) {
+            QCOMPARE(tableTexts(tableOf(dialog)), monitored);
+            addRows(dialog, {{"127.0.0.3", "7", "B-2"}});
+            QTest::mouseClick(boxButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        });
+        QCOMPARE(fileBytes(subject.fileName), linesBytes({"127.0.0.2,5,A-1", "127.0.0.3,7,B-2"}));
+        show(slot, [&](QDialog* dialog) {
+            QCOMPARE(tableTexts(tableOf(dialog)), (QStringList{"127.0.0.2|5|A-1", "127.0.0.3|7|B-2"}));
+            typeCell(tableOf(dialog), 0, 2, QStringLiteral("A-9"));
+            QTest::mouseClick(boxButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        });
+        QCOMPARE(fileBytes(subject.fileName), linesBytes({"127.0.0.2,5,A-9", "127.0.0.3,7,B-2"}));
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(subject.memory(), monitored);
+    }
+
     void saves_data()
     {
         QTest::addColumn<QString>("slot");
@@ -612,9 +641,13 @@ private slots:
         QCOMPARE(fileBytes(subject.fileName), linesBytes(lines));
         // The monitored ports change only at the next start.
         QCOMPARE(subject.memory(), slot == QLatin1String("sspor") ? before : memory);
+        // The monitored ports' dialog shows what was saved, the others what memory holds.
+        QStringList expected = subject.memory();
+        if (slot == QLatin1String("sspor"))
+            expected = QStringList(lines).replaceInStrings(QStringLiteral(","), bar);
         show(slot, [&](QDialog* dialog) {
             const QStringList shown = tableTexts(tableOf(dialog));
-            QCOMPARE(unordered(slot) ? sorted(shown) : shown, subject.memory());
+            QCOMPARE(unordered(slot) ? sorted(shown) : shown, expected);
             rejectBy(dialog, Close::Cancel);
         });
         subject.reread();

@@ -400,6 +400,63 @@ private slots:
         if (!hasOid)
             QVERIFY(trapserving::eventLines()[0].startsWith(sender + ",,"));
     }
+
+    // A linkDown of monitored port 5 whose ifIndex binding has the given type and value:
+    // an index of INTEGER or Unsigned32 names its port; a value no interface index can have,
+    // or a counter or time value, leaves the trap without one.
+    void ifIndexOfAnyIntegerType_data()
+    {
+        QTest::addColumn<QString>("type");  // snmptrap's type letter
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("ifIndex");   // 0: no port
+        QTest::newRow("INTEGER") << "i" << "5" << 5;
+        QTest::newRow("Unsigned32") << "u" << "5" << 5;
+        QTest::newRow("Unsigned32, the largest index") << "u" << "2147483647" << 2147483647;
+        QTest::newRow("INTEGER 0") << "i" << "0" << 0;
+        QTest::newRow("INTEGER negative") << "i" << "-5" << 0;
+        QTest::newRow("INTEGER lowest") << "i" << "-2147483648" << 0;
+        QTest::newRow("Unsigned32 0") << "u" << "0" << 0;
+        QTest::newRow("Unsigned32 above the largest index") << "u" << "2147483648" << 0;
+        QTest::newRow("Unsigned32 largest") << "u" << "4294967295" << 0;
+        QTest::newRow("Counter32") << "c" << "5" << 0;
+        QTest::newRow("TimeTicks") << "t" << "5" << 0;
+    }
+
+    void ifIndexOfAnyIntegerType()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(int, ifIndex);
+        {
+            QMutexLocker locker(&dataLock);
+            monRows << new MonRow;
+            monRows[0]->device = switchAddress;
+            monRows[0]->ifIndex = 5;
+            monRows[0]->socket = QStringLiteral("B-17");
+            portMacs << new PortMac{5, 3, QStringLiteral("00 1A 2B 3C 4D 5E "), switchAddress};
+            arpTable << new ArpEntry{QStringLiteral("127.0.0.9"), QStringLiteral("00 1A 2B 3C 4D 5E ")};
+        }
+        monIdle = true;
+        QVERIFY(SimSwitch::sendTrap(plainTrap(switchAddress, linkDownOid)
+                                    + QStringList{"1.3.6.1.2.1.2.2.1.1.5", type, value, "1.3.6.1.2.1.2.2.1.7.5",
+                                                  "i", "2", "1.3.6.1.2.1.2.2.1.8.5", "i", "2"}));
+        QVERIFY(serve(1));
+
+        const TrapEntry* entry = queued(0);
+        QCOMPARE(entry->ifIndex, ifIndex);
+        const bool monitoredPort = ifIndex == 5;
+        QCOMPARE(entry->ifName, monitoredPort ? QStringLiteral("gi5") : QString());
+        QCOMPARE(entry->socket, monitoredPort ? QStringLiteral("B-17") : QString());
+        QCOMPARE(entry->macText, monitoredPort ? QStringLiteral("00 1A 2B 3C 4D 5E \n") : QString());
+        QCOMPARE(entry->ipText, monitoredPort ? QStringLiteral("127.0.0.9\n") : QString());
+        QCOMPARE(entry->dnsText, monitoredPort ? QStringLiteral("-\n") : QString());
+        int row = -1;
+        QCOMPARE(takePollRequest(&row), monitoredPort);
+        QCOMPARE(sim->requests(), ifIndex ? QStringList{ifNameGet + QString::number(ifIndex)} : QStringList());
+        const QString portFields = monitoredPort ? QStringLiteral(",gi5,B-17,00 1A 2B 3C 4D 5E,127.0.0.9,-")
+                                                 : QStringLiteral(",,,,,");
+        QCOMPARE(trapserving::eventLines().value(0).right(portFields.size()), portFields);
+    }
 };
 
 QTEST_MAIN(TestTrapInput)

@@ -216,10 +216,16 @@ void matchMonitoredPort(TrapEntry* entry, const QString& sender)
         debugLog(QStringLiteral("===trap==="));
 }
 
-// The port of an ifIndex binding; the last such binding describes the trap.
+// The port of an ifIndex binding; the last such binding describes the trap. Agents send the
+// index as INTEGER or as Unsigned32 (Gauge32's tag); a Counter32 or TimeTicks value counts
+// or measures time and names nothing. An interface index lies in 1..2147483647: any other
+// value leaves the trap without a port.
 void enrichPort(TrapEntry* entry, const snmplib::Variable& var, const QString& sender, const QString& community)
 {
-    if (var.type != snmplib::TypeInteger)
+    constexpr qint64 largestIfIndex = 2147483647;
+    if (var.type != snmplib::TypeInteger && var.type != snmplib::TypeGauge32)
+        return;
+    if (var.integer < 1 || var.integer > largestIfIndex)
         return;
     entry->ifIndex = int(var.integer);
     entry->ifName = interfaceName(sender, entry->ifIndex, community);

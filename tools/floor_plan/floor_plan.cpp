@@ -1,6 +1,6 @@
 // Draws the demo's floor plan: two wings of offices along a corridor, with a socket symbol
 // at every position of map 0 in the given "socketmap.txt".
-//   floor_plan SOCKETMAP OUTPUT.png
+//   floor_plan SOCKETMAP OUTPUT.bmp
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     if (argc != 3) {
-        QTextStream(stderr) << "usage: floor_plan SOCKETMAP OUTPUT.png\n";
+        QTextStream(stderr) << "usage: floor_plan SOCKETMAP OUTPUT.bmp\n";
         return 2;
     }
     QImage plan(width, height, QImage::Format_RGB32);
@@ -87,5 +87,6 @@ int main(int argc, char* argv[])
         }
     }
     painter.end();
-    return plan.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    // A bitmap: the maps dialog offers the "*.bmp" files of the program folder.
+    return plan.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : 1;
 }
