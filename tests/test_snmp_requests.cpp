@@ -235,8 +235,10 @@ private slots:
         const qint64 took = zaglushka();
         const qint64 cpu = threadCpuMs() - cpuBefore;
         const qint64 elapsed = timer.elapsed();
-        // Wall-clock against monotonic milliseconds: allow for the two clocks' rounding.
-        QVERIFY2(took >= 5000 && took <= elapsed + 10, qPrintable(QString::number(took)));
+        // Wall-clock against monotonic milliseconds: allow for the two clocks' rounding and for
+        // the wall clock being slewed or stepped by a few milliseconds meanwhile.
+        QVERIFY2(took >= 5000 && took <= elapsed + elapsed / 100 + 10,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(took).arg(elapsed)));
         QVERIFY2(cpu < elapsed / 4, qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(cpu).arg(elapsed)));
     }
 };
