@@ -21,9 +21,10 @@ namespace {
 // Both threads log; one line is written whole before the next begins.
 QMutex logMutex;
 
-// Opens a log for appending only when it is a regular file (created when missing).
-// Without O_NONBLOCK, opening a FIFO of that name would wait for a reader.
-int openRegularFile(const QByteArray& path)
+// Opens a log for appending only when it is a regular file (created when missing), and
+// gives the file's device and inode. Without O_NONBLOCK, opening a FIFO of that name would
+// wait for a reader.
+int openRegularFile(const QByteArray& path, dev_t* device, ino_t* inode)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -33,22 +34,25 @@ int openRegularFile(const QByteArray& path)
         ::close(fd);
         return -1;
     }
+    *device = status.st_dev;
+    *inode = status.st_ino;
     return fd;
 }
 
-void writeAll(int fd, const QByteArray& bytes)
+// One write() to an O_APPEND descriptor puts the line at the end whole, or, on a full disk,
+// a part of it: that part is cut off again, so that the next line does not join it.
+void writeLine(int fd, const QByteArray& line)
 {
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        left -= written;
-    }
+    ssize_t written;
+    do
+        written = ::write(fd, line.constData(), size_t(line.size()));
+    while (written < 0 && errno == EINTR);
+    if (written <= 0 || written == line.size())
+        return;
+    // The descriptor's offset is the file's end just after the part.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end >= written)
+        ::ftruncate(fd, end - written);
 }
 
 // A line feed or carriage return (from a port name, a binding value, a host name) would
@@ -64,7 +68,8 @@ QString oneLine(const QString& text)
 }
 
 // A log file kept open between lines: each line goes to the system at once, and the file
-// is opened again when its name changes (a new day) or it has been removed.
+// is opened again when its name changes (a new day) or no longer names the open file (it
+// was removed, or renamed and another file put in its place, as a log rotation does).
 class LogFile {
 public:
     // A file of that name; with an empty name, the event log of the line's day.
@@ -74,16 +79,16 @@ public:
     {
         QMutexLocker locker(&logMutex);
         const QString fileName = fileNameOn(now.date());
-        if (fd_ < 0 || fileName != openName_ || !stillThere()) {
+        if (fd_ < 0 || fileName != openName_ || !namesOpenFile()) {
             if (fd_ >= 0)
                 ::close(fd_);
             openName_ = fileName;
             openPath_ = QFile::encodeName(fileName);
-            fd_ = openRegularFile(openPath_);
+            fd_ = openRegularFile(openPath_, &device_, &inode_);
             if (fd_ < 0)
                 return;
         }
-        writeAll(fd_, fileCodec()->fromUnicode(logTimeText(now) + QLatin1Char(',') + oneLine(text)
+        writeLine(fd_, fileCodec()->fromUnicode(logTimeText(now) + QLatin1Char(',') + oneLine(text)
                                                + QLatin1Char('\n')));
     }
 
@@ -99,10 +104,11 @@ private:
         return dayName_;
     }
 
-    bool stillThere() const
+    // One stat() a line; the open file's own identity was taken when it was opened.
+    bool namesOpenFile() const
     {
         struct stat status;
-        return ::stat(openPath_.constData(), &status) == 0;
+        return ::stat(openPath_.constData(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
     }
 
     const QString fixedName_;
@@ -111,6 +117,8 @@ private:
     QString openName_;
     QByteArray openPath_;
     int fd_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 LogFile debugFile(QStringLiteral("debug.txt"));

@@ -1,7 +1,9 @@
 // The debug and event logs: one call is one line, whatever the text holds; a log name
-// that is not a regular file is not written and never blocks; a removed log starts again.
+// that is not a regular file is not written and never blocks; a removed or rotated log
+// starts again; on a full disk a line goes in whole or not at all.
 #include "app/globals.h"
 #include "app/logs.h"
+#include "support/small_disk.h"
 
 #include <QtTest>
 
@@ -11,6 +13,8 @@
 
 namespace {
 
+bool privateMounts = false;
+
 const QString debugName = QStringLiteral("debug.txt");
 
 QString eventName()
@@ -18,15 +22,20 @@ QString eventName()
     return QStringLiteral("log-") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt");
 }
 
-// The lines of a log without their time stamps.
+// The lines of a log without their time stamps; a line that does not start with a whole
+// stamp is given as it stands.
 QStringList lines(const QString& name)
 {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    static const QRegularExpression stamp(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}-\\d\\d:\\d\\d:\\d\\d:\\d{3},"));
     QStringList texts;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        texts << QString::fromUtf8(line.mid(int(qstrlen("dd.MM.yyyy-hh:mm:ss:zzz,"))));
+    for (const QByteArray& bytes : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(bytes);
+        const QRegularExpressionMatch stamped = stamp.match(line);
+        texts << (stamped.hasMatch() ? line.mid(stamped.capturedLength()) : line);
+    }
     return texts;
 }
 
@@ -36,7 +45,17 @@ void writeBoth(const QString& text)
     eventLog(text);
 }
 
+QStringList logNames()
+{
+    return {debugName, eventName()};
+}
+
+// Ways a log rotation or an editor puts another file under the log's name.
+enum class Rotation { RenameAndCreate, CopyOver };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Rotation)
 
 class TestLogs : public QObject {
     Q_OBJECT
@@ -54,8 +73,10 @@ private slots:
 
     void init()
     {
-        QFile::remove(debugName);
-        QFile::remove(eventName());
+        for (const QString& name : logNames()) {
+            QFile::remove(name);
+            QFile::remove(name + QStringLiteral(".old"));
+        }
     }
 
     // Opening a FIFO for writing waits for a reader: a log of that name must not. First, while
@@ -131,7 +152,93 @@ private slots:
         for (const QString& name : {debugName, eventName()})
             QCOMPARE(lines(name), (QStringList{QStringLiteral("second"), QString()}));
     }
+
+    void rotatedLogStartsAgain_data()
+    {
+        QTest::addColumn<Rotation>("rotation");
+        QTest::addColumn<QStringList>("renewed");
+        QTest::addColumn<QStringList>("renamed");
+        // mv log log.old; : > log
+        QTest::newRow("renamed, new file") << Rotation::RenameAndCreate
+                                           << QStringList{QStringLiteral("second"), QString()}
+                                           << QStringList{QStringLiteral("first"), QString()};
+        // cp log t && mv t log
+        QTest::newRow("copy renamed over") << Rotation::CopyOver
+                                           << QStringList{QStringLiteral("first"), QStringLiteral("second"), QString()}
+                                           << QStringList();
+    }
+
+    // The name still exists but names another file: the lines go to that file.
+    void rotatedLogStartsAgain()
+    {
+        QFETCH(Rotation, rotation);
+        QFETCH(QStringList, renewed);
+        QFETCH(QStringList, renamed);
+        writeBoth(QStringLiteral("first"));
+        for (const QString& name : logNames()) {
+            const QString aside = name + QStringLiteral(".old");
+            if (rotation == Rotation::RenameAndCreate) {
+                QVERIFY(QFile::rename(name, aside));
+                QFile created(name);
+                QVERIFY(created.open(QIODevice::WriteOnly));
+            } else {
+                QVERIFY(QFile::copy(name, aside));
+                QCOMPARE(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(name).constData()), 0);
+            }
+        }
+        writeBoth(QStringLiteral("second"));
+        for (const QString& name : logNames()) {
+            QCOMPARE(lines(name), renewed);
+            QCOMPARE(lines(name + QStringLiteral(".old")), renamed);
+        }
+    }
+
+    // Lines that do not fit leave nothing of themselves; once there is room, lines go in whole.
+    void fullDiskCutsNoLine()
+    {
+        if (!privateMounts)
+            QSKIP("needs root for a mount namespace of its own");
+        const QString disk = work.path() + QStringLiteral("/disk");
+        QVERIFY(QDir().mkpath(disk));
+        QVERIFY(smalldisk::mount(disk));
+        QVERIFY(QDir::setCurrent(disk));
+        writeBoth(QStringLiteral("before"));
+        smalldisk::fillDisk(disk);
+        // The logs' last blocks have room for a few dozen lines, not for all of them.
+        QStringList tried;
+        for (int i = 0; i < 200; ++i) {
+            tried << QStringLiteral("full %1,").arg(i) + QString(40, QLatin1Char('x'));
+            writeBoth(tried.last());
+        }
+        QMap<QString, QStringList> kept;
+        for (const QString& name : logNames()) {
+            const QStringList written = lines(name);
+            QVERIFY(written.size() > 2);
+            QVERIFY(written.size() < 2 + tried.size());
+            kept[name] = QStringList{QStringLiteral("before")} + tried.mid(0, written.size() - 2);
+            QCOMPARE(written, kept[name] + QStringList{QString()});
+        }
+        QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+        writeBoth(QStringLiteral("after 1"));
+        writeBoth(QStringLiteral("after 2"));
+        for (const QString& name : logNames())
+            QCOMPARE(lines(name), kept[name] + (QStringList{QStringLiteral("after 1"), QStringLiteral("after 2"), QString()}));
+
+        // A line in the working folder lets go of the files on the small disk.
+        QVERIFY(QDir::setCurrent(work.path()));
+        writeBoth(QStringLiteral("home"));
+        QVERIFY(smalldisk::unmount(disk));
+    }
 };
 
-QTEST_MAIN(TestLogs)
+// The mount namespace is made before any thread starts, so that every thread has it.
+int main(int argc, char** argv)
+{
+    privateMounts = smalldisk::enterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TestLogs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_logs.moc"

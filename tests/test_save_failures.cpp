@@ -11,6 +11,7 @@
 #include "poll/arp_table.h"
 #include "support/dialog_driver.h"
 #include "support/monitor_window.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include <functional>
 
 using namespace dialogdriver;
+using smalldisk::fillDisk;
 
 namespace {
 
@@ -137,20 +139,6 @@ QStringList shownTexts(QDialog* dialog)
 bool chattr(const QString& flag, const QString& path)
 {
     return QProcess::execute(QStringLiteral("chattr"), {flag, path}) == 0;
-}
-
-// Takes every free block of the file system that holds `folder`.
-void fillDisk(const QString& folder)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size()) {
-    }
-    QFile probe(folder + QStringLiteral("/probe"));
-    QVERIFY(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    QCOMPARE(probe.write("x", 1), qint64(-1));
-    probe.remove();
 }
 
 }  // namespace
