@@ -218,6 +218,35 @@ private slots:
         window->on_action_suffix_triggered();
     }
 
+    void hiddenTableShowsItsRowsWhenItsTabIsChosen()
+    {
+        QCOMPARE(window->ui->tabTrap->currentIndex(), 1);
+        announce(makeTrap(QStringLiteral("127.0.0.2"), linkDown));
+        QCOMPARE(window->ui->twTrap->rowCount(), 1);
+        // Rows that come while another tab is shown wait well past a visible table's batch.
+        const QString longSender = QStringLiteral("sender-longer-than-any-other-of-the-test");
+        announce(makeTrap(longSender, linkDown, 3));
+        QTest::qWait(300);
+        announce(makeTrap(QStringLiteral("127.0.0.4"), linkDown));
+        QCOMPARE(window->ui->twTrap->rowCount(), 1);
+
+        // Chosen, the tab shows them at once, as one batch of all of them would have.
+        window->ui->tabTrap->setCurrentIndex(0);
+        QCOMPARE(window->ui->twTrap->rowCount(), 3);
+        QCOMPARE(cell(1, "Source"), longSender);
+        QCOMPARE(cell(2, "Trap"), QStringLiteral("linkDown"));
+        QCOMPARE(window->ui->twTrap->rowHeight(1), 3 * window->lineHeight);
+        QCOMPARE(window->ui->twTrap->rowHeight(2), window->lineHeight);
+        QCOMPARE(window->ui->twTrap->columnWidth(window->tidx("Source")),
+                 QFontMetrics(window->font()).horizontalAdvance(longSender) + window->cellMargin);
+        QCOMPARE(window->ui->twTrap->columnWidth(window->tidx("MAC")), 18 * window->avgCharWidth);
+
+        // On the current tab, a burst's next batch comes after a short interval.
+        announce(makeTrap(QStringLiteral("127.0.0.5"), linkDown));
+        QTRY_COMPARE_WITH_TIMEOUT(window->ui->twTrap->rowCount(), 4, 800);
+        window->ui->tabTrap->setCurrentIndex(1);
+    }
+
     void cleanEmptiesAndHides()
     {
         TrapEntry* pending = makeTrap(QStringLiteral("127.0.0.2"), linkDown);

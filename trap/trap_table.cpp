@@ -10,14 +10,16 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace {
 
 // Rows never grow past this many text lines, however many MACs a port has.
 constexpr int maxRowLines = 30;
-// Rows of a burst of traps are added at most this often.
+// Rows of a burst of traps are added at most this often; while the table is on a tab that
+// is not the current one, no one sees them and they wait longer: a batch costs the table a
+// relayout even while it is hidden.
 constexpr qint64 trapBatchMs = 50;
+constexpr qint64 hiddenTrapBatchMs = 1000;
 
 // Hidden from the table by a "discard" filter; call with dataLock held.
 bool discarded(const TrapEntry& entry)
@@ -136,15 +138,14 @@ void mwTrap::recvText()
     debugLog(QStringLiteral("begin recvText"));
     // A batch of rows costs the table one relayout whatever its size (its row header measures
     // a few hundred labels), so during a burst the rows wait for the next batch, at most
-    // trapBatchMs; a trap that comes alone is shown at once.
-    if (!lastTrapBatch.isValid() || lastTrapBatch.hasExpired(trapBatchMs)) {
+    // trapBatchMs; a trap that comes alone is shown at once. Column widths are a running
+    // maximum and heights are per row, so the table comes out the same however it is batched.
+    const qint64 interval = ui->tabTrap->currentIndex() == 0 ? trapBatchMs : hiddenTrapBatchMs;
+    if (!lastTrapBatch.isValid() || lastTrapBatch.hasExpired(interval)) {
+        trapBatchTimer.stop();
         showAnnouncedTraps();
-    } else if (!trapBatchPending) {
-        trapBatchPending = true;
-        QTimer::singleShot(int(trapBatchMs - lastTrapBatch.elapsed()), this, [this] {
-            trapBatchPending = false;
-            showAnnouncedTraps();
-        });
+    } else if (!trapBatchTimer.isActive()) {
+        trapBatchTimer.start(int(interval - lastTrapBatch.elapsed()));
     }
     debugLog(QStringLiteral("end recvText"));
 }
@@ -165,6 +166,14 @@ void mwTrap::showAnnouncedTraps()
         return;
     addTrapRows(this, batch, false);
     lastTrapBatch.start();
+}
+
+void mwTrap::showTrapTab()
+{
+    if (!trapBatchTimer.isActive())
+        return;
+    trapBatchTimer.stop();
+    showAnnouncedTraps();
 }
 
 void mwTrap::showTrapsWithNewMibs()
