@@ -128,6 +128,31 @@ private slots:
             QCOMPARE(lines(name), (QStringList{logged, QStringLiteral("next"), QString()}));
     }
 
+    // The logs are in the code page of every file: an ASCII line as it stands, Cyrillic in
+    // its single bytes, a character it lacks as "?" (even where Latin-1 has it).
+    void linesInTheCodePage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << "127.0.0.2,linkDown,gi0/5" << QByteArray("127.0.0.2,linkDown,gi0/5");
+        QTest::newRow("cyrillic") << QStringLiteral("Порт 5\nвниз") << QByteArray("\xcf\xee\xf0\xf2 5 \xe2\xed\xe8\xe7");
+        QTest::newRow("latin-1 only") << QStringLiteral("caf\u00e9\r") << QByteArray("caf? ");
+    }
+
+    void linesInTheCodePage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        writeBoth(text);
+        for (const QString& name : {debugName, eventName()}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray line = file.readAll();
+            QVERIFY(line.endsWith(',' + bytes + '\n'));
+            QCOMPARE(line.size(), 24 + bytes.size() + 1);
+        }
+    }
+
     void stampsAsQtFormatsThem_data()
     {
         QTest::addColumn<QDateTime>("time");
