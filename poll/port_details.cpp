@@ -26,6 +26,8 @@ QString joinedPorts(const QString& ports)
 
 QString lineField(const QString& text)
 {
+    if (!text.contains(QLatin1Char('\n')))
+        return text.trimmed();
     QStringList parts = text.trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString& part : parts)
         part = part.trimmed();

@@ -32,7 +32,7 @@ TrapEntry* makeTrap(const QString& sender, const OidVector& oid, int macLines = 
         entry->dnsText += QStringLiteral("-\n");
     }
     TrapBinding trapOid;
-    trapOid.isTrapOid = true;
+    trapOid.oid = snmpTrapOidName;
     TrapBinding ifIndex;
     const QString names[] = {QStringLiteral("ifIndex.5"), QStringLiteral("IF-MIB::ifIndex.5"),
                              QStringLiteral(".iso.3.6.1.2.1.2.2.1.1.5"),

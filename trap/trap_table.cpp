@@ -282,7 +282,7 @@ void mwTrap::on_twTrap_itemSelectionChanged()
     int valueWidth = 20;
     const int form = formIndex();
     for (const TrapBinding& binding : trapRows[row]->bindings) {
-        if (binding.isTrapOid)
+        if (binding.isTrapOid())
             continue;
         const int line = ui->twOID->rowCount();
         ui->twOID->setRowCount(line + 1);
