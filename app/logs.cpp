@@ -10,6 +10,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -165,12 +166,38 @@ private:
 LogFile debugFile(QStringLiteral("debug.txt"));
 LogFile eventFile{QString()};
 
+// The minute last looked up (since the epoch) and its offset from UTC in seconds, packed
+// in one word that both threads share: minute << offsetBits | (offset + offsetBias).
+constexpr int offsetBits = 20;
+constexpr qint64 offsetBias = qint64(1) << (offsetBits - 1);
+std::atomic<quint64> minuteOffset{~quint64(0)};
+
 }  // namespace
 
 void readTimeZoneOnce()
 {
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
+}
+
+QDateTime localTimeAt(qint64 utcMs)
+{
+    if (utcMs < 0)
+        return QDateTime::fromMSecsSinceEpoch(utcMs);
+    const quint64 minute = quint64(utcMs / 60000);
+    quint64 kept = minuteOffset.load(std::memory_order_relaxed);
+    if (kept >> offsetBits != minute) {
+        const int offset = QDateTime::fromMSecsSinceEpoch(qint64(minute) * 60000).offsetFromUtc();
+        kept = minute << offsetBits | quint64(offset + offsetBias);
+        minuteOffset.store(kept, std::memory_order_relaxed);
+    }
+    const int offset = int(qint64(kept & ((quint64(1) << offsetBits) - 1)) - offsetBias);
+    return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::OffsetFromUTC, offset);
+}
+
+QDateTime currentLocalTime()
+{
+    return localTimeAt(QDateTime::currentMSecsSinceEpoch());
 }
 
 QString logTimeText(const QDateTime& time)
@@ -184,13 +211,13 @@ QString logTimeText(const QDateTime& time)
 void debugLog(const QString& text)
 {
     if (debugLogOn)
-        debugFile.append(QDateTime::currentDateTime(), text);
+        debugFile.append(currentLocalTime(), text);
 }
 
 void eventLog(const QString& text)
 {
     if (eventLogOn)
-        eventFile.append(QDateTime::currentDateTime(), text);
+        eventFile.append(currentLocalTime(), text);
 }
 
 bool startsNothing(const QString& command)

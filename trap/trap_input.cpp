@@ -254,7 +254,7 @@ void snmp_input(const snmplib::Notification& notification)
     for (const snmplib::Variable& var : notification.vars) {
         if (var.name == snmpTrapOidName) {
             entry->sender = sender;
-            entry->receiveTime = QDateTime::currentDateTime();
+            entry->receiveTime = currentLocalTime();
             if (var.type == snmplib::TypeObjectId) {
                 entry->trapOidLen = var.oidValue.size();
                 std::copy(var.oidValue.cbegin(), var.oidValue.cend(), entry->trapOid);
