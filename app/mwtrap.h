@@ -131,6 +131,9 @@ public:
     void showAnnouncedTraps();
     // The trap tab became the current one: the batch that waits is shown now.
     void showTrapTab();
+    // Whether the row fill gives the cell a text, an empty one included (then without an
+    // item): every cell of a row but the port of a trap that names none.
+    bool trapCellFilled(int row, int column);
 
     // ---- monitor table (monitor/), messages (messages/), statistics (stats/) ----
     void reContMon();

@@ -7,6 +7,7 @@
 #include "ui_mwtrap.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QtTest>
 
 namespace {
@@ -140,6 +141,32 @@ private slots:
         announce(entry);
         QVERIFY(!window->ui->twTrap->item(0, window->tidx("Port")));
         QCOMPARE(window->ui->twTrap->rowHeight(0), window->lineHeight);
+    }
+
+    // "Copy" takes an empty cell's text, "", but copies nothing from the port cell of a trap
+    // that names no port.
+    void copyOfEmptyCells_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("source") << "Source" << "127.0.0.2";
+        QTest::newRow("empty socket") << "Socket" << "";
+        QTest::newRow("empty MAC") << "MAC" << "";
+        QTest::newRow("no port") << "Port" << "kept";
+    }
+
+    void copyOfEmptyCells()
+    {
+        QFETCH(QString, column);
+        TrapEntry* entry = makeTrap(QStringLiteral("127.0.0.2"), linkDown);
+        entry->ifIndex = 0;
+        entry->socket.clear();
+        announce(entry);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("kept"));
+        window->on_twTrap_cellPressed(0, window->tidx(column));
+        window->on_action_copytrap_triggered();
+        QTEST(clipboard->text(), "copied");
     }
 
     void discardHidesButKeepsQueued()

@@ -70,10 +70,13 @@ void addTrapRows(mwTrap* window, const QList<TrapEntry*>& entries, bool fixedIpW
             found = advances.insert(text, metrics.horizontalAdvance(text));
         return *found;
     };
+    // An empty text gets no item (most rows of a storm leave half their cells empty), but
+    // its width counts like any other.
     auto place = [&](int row, int column, const QString& text, int width) {
         if (column < 0)
             return;
-        table->setItem(row, column, new QTableWidgetItem(text));
+        if (!text.isEmpty())
+            table->setItem(row, column, new QTableWidgetItem(text));
         widest[column] = qMax(widest.value(column), width);
     };
     // The rows of a batch mostly share their second: each second is formatted once.
@@ -132,6 +135,13 @@ void addTrapRows(mwTrap* window, const QList<TrapEntry*>& entries, bool fixedIpW
 }
 
 }  // namespace
+
+bool mwTrap::trapCellFilled(int row, int column)
+{
+    if (row < 0 || row >= trapRows.size() || column < 0 || column >= ui->twTrap->columnCount())
+        return false;
+    return column != findColumn(this, QStringLiteral("Порт"), QStringLiteral("Port")) || trapRows[row]->ifIndex > 0;
+}
 
 void mwTrap::recvText()
 {
