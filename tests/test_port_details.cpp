@@ -169,6 +169,7 @@ private slots:
         QTest::newRow("one line with its feed") << "00 1A 2B 3C 4D 5E \n" << "00 1A 2B 3C 4D 5E";
         QTest::newRow("lines") << " a \n\n b; c \n" << "a;b; c";
         QTest::newRow("feeds only") << "\n\n" << "";
+        QTest::newRow("a blank line between") << "a\n \r\nb\n" << "a;;b";
     }
 
     void lineFields()
