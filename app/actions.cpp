@@ -165,6 +165,7 @@ void mwTrap::on_tabTrap_currentChanged(int index)
     switch (index) {
     case 0:
         pageMenu = viewMenu;
+        showTrapTab();
         break;
     case 1:
         pageMenu = graphicsMenu;

@@ -31,6 +31,9 @@ using OidElem = unsigned long;
 using OidVector = QVector<OidElem>;
 constexpr int maxOidLen = 128;
 
+// snmpTrapOID.0, the name of the binding that carries a trap's OID.
+inline const OidVector snmpTrapOidName{1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+
 // Number of OID display forms: suffix, module, full, numeric (library values 1 to 4).
 constexpr int oidFormCount = 4;
 
@@ -79,11 +82,13 @@ struct TrapBinding {
     QString name[oidFormCount];   // the binding's name in the four OID forms
     QString value[oidFormCount];  // the value as the library prints it (bare, with type prefix),
                                   // in the four forms for an OBJECT IDENTIFIER, else one text
-    bool isTrapOid = false;      // the snmpTrapOID.0 binding, not listed in the bindings table
     // What the texts are printed from, to print them again after a MIB load.
     OidVector oid;
     int type = 0;
     QByteArray storedValue;  // the value as the library stores it
+
+    // The snmpTrapOID.0 binding, not listed in the bindings table.
+    bool isTrapOid() const { return oid == snmpTrapOidName; }
 };
 
 struct TrapEntry {

@@ -10,6 +10,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -55,15 +56,57 @@ void writeLine(int fd, const QByteArray& line)
         ::ftruncate(fd, end - written);
 }
 
-// A line feed or carriage return (from a port name, a binding value, a host name) would
-// start a line of its own in the log.
-QString oneLine(const QString& text)
+// The length of a log time stamp, "dd.MM.yyyy-hh:mm:ss:zzz".
+constexpr int stampLength = 23;
+
+// Writes the stamp of `time` to `out`; false (and nothing written) for a time that the
+// stamp's fixed width cannot hold.
+bool putStamp(const QDateTime& time, char* out)
 {
-    const auto breaksLine = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
-    if (std::none_of(text.cbegin(), text.cend(), breaksLine))
-        return text;
-    QString line = text;
-    std::replace_if(line.begin(), line.end(), breaksLine, QLatin1Char(' '));
+    const QDate date = time.date();
+    if (!time.isValid() || date.year() < 1000 || date.year() > 9999)
+        return false;
+    const QTime clock = time.time();
+    const auto put = [&out](int value, int width, char separator) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        out += width;
+        if (separator)
+            *out++ = separator;
+    };
+    put(date.day(), 2, '.');
+    put(date.month(), 2, '.');
+    put(date.year(), 4, '-');
+    put(clock.hour(), 2, ':');
+    put(clock.minute(), 2, ':');
+    put(clock.second(), 2, ':');
+    put(clock.msec(), 3, 0);
+    return true;
+}
+
+// The bytes of a log line: the stamp, a comma, the text, a line feed. A line feed or
+// carriage return in the text (from a port name, a binding value, a host name) would start
+// a line of its own, and is written as a blank. Text in ASCII, as most lines are, has the
+// same bytes in the code page as in Latin-1, which needs no codec.
+QByteArray logLine(const QDateTime& time, const QString& text)
+{
+    QByteArray line;
+    line.reserve(stampLength + text.size() + 2);
+    char stamp[stampLength];
+    if (putStamp(time, stamp))
+        line.append(stamp, stampLength);
+    else
+        line += logTimeText(time).toLatin1();
+    line += ',';
+    const int start = line.size();
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        line += text.toLatin1();
+    else
+        line += fileCodec()->fromUnicode(text);
+    std::replace_if(line.begin() + start, line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    line += '\n';
     return line;
 }
 
@@ -88,8 +131,7 @@ public:
             if (fd_ < 0)
                 return;
         }
-        writeLine(fd_, fileCodec()->fromUnicode(logTimeText(now) + QLatin1Char(',') + oneLine(text)
-                                               + QLatin1Char('\n')));
+        writeLine(fd_, logLine(now, text));
     }
 
 private:
@@ -124,14 +166,11 @@ private:
 LogFile debugFile(QStringLiteral("debug.txt"));
 LogFile eventFile{QString()};
 
-void putDigits(QChar*& out, int value, int width)
-{
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = QLatin1Char(char('0' + value % 10));
-        value /= 10;
-    }
-    out += width;
-}
+// The minute last looked up (since the epoch) and its offset from UTC in seconds, packed
+// in one word that both threads share: minute << offsetBits | (offset + offsetBias).
+constexpr int offsetBits = 20;
+constexpr qint64 offsetBias = qint64(1) << (offsetBits - 1);
+std::atomic<quint64> minuteOffset{~quint64(0)};
 
 }  // namespace
 
@@ -141,39 +180,44 @@ void readTimeZoneOnce()
         qputenv("TZ", ":/etc/localtime");
 }
 
+QDateTime localTimeAt(qint64 utcMs)
+{
+    if (utcMs < 0)
+        return QDateTime::fromMSecsSinceEpoch(utcMs);
+    const quint64 minute = quint64(utcMs / 60000);
+    quint64 kept = minuteOffset.load(std::memory_order_relaxed);
+    if (kept >> offsetBits != minute) {
+        const int offset = QDateTime::fromMSecsSinceEpoch(qint64(minute) * 60000).offsetFromUtc();
+        kept = minute << offsetBits | quint64(offset + offsetBias);
+        minuteOffset.store(kept, std::memory_order_relaxed);
+    }
+    const int offset = int(qint64(kept & ((quint64(1) << offsetBits) - 1)) - offsetBias);
+    return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::OffsetFromUTC, offset);
+}
+
+QDateTime currentLocalTime()
+{
+    return localTimeAt(QDateTime::currentMSecsSinceEpoch());
+}
+
 QString logTimeText(const QDateTime& time)
 {
-    const QDate date = time.date();
-    if (!time.isValid() || date.year() < 1000 || date.year() > 9999)
+    char stamp[stampLength];
+    if (!putStamp(time, stamp))
         return time.toString(QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz"));
-    const QTime clock = time.time();
-    QString text(23, Qt::Uninitialized);
-    QChar* out = text.data();
-    const auto put = [&out](int value, int width, char separator) {
-        putDigits(out, value, width);
-        if (separator)
-            *out++ = QLatin1Char(separator);
-    };
-    put(date.day(), 2, '.');
-    put(date.month(), 2, '.');
-    put(date.year(), 4, '-');
-    put(clock.hour(), 2, ':');
-    put(clock.minute(), 2, ':');
-    put(clock.second(), 2, ':');
-    put(clock.msec(), 3, 0);
-    return text;
+    return QString::fromLatin1(stamp, stampLength);
 }
 
 void debugLog(const QString& text)
 {
     if (debugLogOn)
-        debugFile.append(QDateTime::currentDateTime(), text);
+        debugFile.append(currentLocalTime(), text);
 }
 
 void eventLog(const QString& text)
 {
     if (eventLogOn)
-        eventFile.append(QDateTime::currentDateTime(), text);
+        eventFile.append(currentLocalTime(), text);
 }
 
 bool startsNothing(const QString& command)

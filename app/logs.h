@@ -8,6 +8,12 @@
 // Without TZ the C library looks at /etc/localtime again for every local time it makes,
 // and every log line and trap makes one: have it read the file once. Called first in main.
 void readTimeZoneOnce();
+// The local time of a moment (milliseconds since the epoch, UTC) with the fields that
+// QDateTime::fromMSecsSinceEpoch gives it, as a time at its offset from UTC. The offset is
+// looked up once for each minute (offsets change on whole minutes), not for every time.
+QDateTime localTimeAt(qint64 utcMs);
+// The local time now, for log lines and trap records.
+QDateTime currentLocalTime();
 // Appends "dd.MM.yyyy-hh:mm:ss:zzz,<text>" to "debug.txt" when the "debug" switch is on.
 // A line feed or carriage return in the text is written as a blank: one call, one line.
 // The log is written only when it is a regular file.

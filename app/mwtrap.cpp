@@ -109,6 +109,8 @@ mwTrap::mwTrap(QWidget* parent) : QMainWindow(parent), ui(new Ui::mwTrap)
     on_custom_cmd();
 
     connect(communic, SIGNAL(sendText()), this, SLOT(recvText()));
+    trapBatchTimer.setSingleShot(true);
+    connect(&trapBatchTimer, &QTimer::timeout, this, &mwTrap::showAnnouncedTraps);
     ctrlPortList();
 
     ui->twOID->hide();

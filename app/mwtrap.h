@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 class QAction;
 class QActionGroup;
@@ -123,10 +124,16 @@ public:
     void reCont();
     // After a MIB load: the records' kept texts printed again, then the table rebuilt.
     void showTrapsWithNewMibs();
-    // Announced traps are shown in batches, at most one batch per short interval.
+    // Announced traps are shown in batches, at most one batch per short interval, or per
+    // second while the trap tab is not the current one.
     QElapsedTimer lastTrapBatch;
-    bool trapBatchPending = false;
+    QTimer trapBatchTimer;  // single shot, pending while a batch waits
     void showAnnouncedTraps();
+    // The trap tab became the current one: the batch that waits is shown now.
+    void showTrapTab();
+    // Whether the row fill gives the cell a text, an empty one included (then without an
+    // item): every cell of a row but the port of a trap that names none.
+    bool trapCellFilled(int row, int column);
 
     // ---- monitor table (monitor/), messages (messages/), statistics (stats/) ----
     void reContMon();

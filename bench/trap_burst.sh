@@ -1,10 +1,12 @@
 #!/bin/sh
 # Trap bursts from 127.0.0.2 against the running program (its window offscreen) while it polls
 # 48 ports on the two simulated switches of bench/two_switches.sh, side by side in one run with
-# Debian's snmptrapd, run without name lookups (-n), the anchor of every ratio. Every receiver
-# asks for the same receive buffer (the program's 4 MiB, which the kernel doubles; the sizes
-# granted are printed). With BASELINE set to another kestrix binary, that program runs beside
-# the built one and is measured the same way (before and after).
+# Debian's snmptrapd, the anchor of every ratio, run without name lookups (-n) and without its
+# agent side (-X, no AgentX master: that side keeps a log of every notification, work the
+# program does not do, and doubles snmptrapd's CPU per trap). Every receiver asks for the same
+# receive buffer (the program's 4 MiB, which the kernel doubles; the sizes granted are printed).
+# With BASELINE set to another kestrix binary, that program runs beside the built one and is
+# measured the same way (before and after).
 # The bursts and the figures: see bench/trap_burst_measure.py.
 # Usage: [BASELINE=path/kestrix] bench/trap_burst.sh [build folder]   (default: build)
 set -eu
@@ -22,7 +24,7 @@ ip link set lo up
 . "$here/two_switches.sh"
 
 printf 'disableAuthorization yes\n[snmp] serverRecvBuf 4194304\n' > "$work/snmptrapd.conf"
-snmptrapd -f -n -C -c "$work/snmptrapd.conf" -m "" -Lf "$work/snmptrapd.log" -F 'TRAP %b %v\n' \
+snmptrapd -f -n -X -C -c "$work/snmptrapd.conf" -m "" -Lf "$work/snmptrapd.log" -F 'TRAP %b %v\n' \
     -p "$work/snmptrapd.pid" udp:11163 >/dev/null 2>&1 &
 pids="$pids $!"
 receivers="snmptrapd:$!:11163:$work/snmptrapd.log"
@@ -45,7 +47,7 @@ wait_for 60 bound 11162
 wait_for 120 polled kestrix
 [ -z "${BASELINE:-}" ] || wait_for 120 polled baseline
 
-echo "snmptrapd -n: the anchor; kestrix: the built program; baseline: \$BASELINE; both polling 48 ports"
+echo "snmptrapd -n -X: the anchor; kestrix: the built program; baseline: \$BASELINE; both polling 48 ports"
 for port in 11163 11162 11165; do
     rb=$(ss -ulnmH "sport = :$port" | grep -o 'rb[0-9]*' | head -n 1)
     [ -z "$rb" ] || echo "receive buffer of port $port: ${rb#rb} bytes"

@@ -83,11 +83,13 @@ void rebuildMessages(mwTrap* window, const char* name, MessageView view)
     debugLog(QStringLiteral("end ") + QLatin1String(name));
 }
 
-void copyPressedCell(const char* name, QTableWidget* table, int row, int column)
+// A cell without an item copies nothing, unless it is `filled` with an empty text.
+void copyPressedCell(const char* name, QTableWidget* table, int row, int column, bool filled = false)
 {
     debugLog(QStringLiteral("begin ") + QLatin1String(name));
-    if (const QTableWidgetItem* item = row < 0 || column < 0 ? nullptr : table->item(row, column))
-        QGuiApplication::clipboard()->setText(item->text(), QClipboard::Clipboard);
+    const QTableWidgetItem* item = row < 0 || column < 0 ? nullptr : table->item(row, column);
+    if (item || filled)
+        QGuiApplication::clipboard()->setText(item ? item->text() : QString(), QClipboard::Clipboard);
     debugLog(QStringLiteral("end ") + QLatin1String(name));
 }
 
@@ -227,7 +229,8 @@ void mwTrap::on_action_copymes_triggered()
 
 void mwTrap::on_action_copytrap_triggered()
 {
-    copyPressedCell("on_action_copytrap_triggered", ui->twTrap, trapPressedRow, trapPressedCol);
+    copyPressedCell("on_action_copytrap_triggered", ui->twTrap, trapPressedRow, trapPressedCol,
+                    trapCellFilled(trapPressedRow, trapPressedCol));
 }
 
 void mwTrap::on_tabTrap_tabBarClicked(int index)

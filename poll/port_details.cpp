@@ -26,10 +26,18 @@ QString joinedPorts(const QString& ports)
 
 QString lineField(const QString& text)
 {
-    QStringList parts = text.trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString& part : parts)
-        part = part.trimmed();
-    return parts.join(QLatin1Char(';'));
+    if (!text.contains(QLatin1Char('\n')))
+        return text.trimmed();
+    // Views into the text: a log line builds this field for every trap.
+    const QVector<QStringRef> parts = QStringRef(&text).trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString field;
+    field.reserve(text.size());
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            field += QLatin1Char(';');
+        field += parts[i].trimmed();
+    }
+    return field;
 }
 
 ArpPiece resolvedPiece(const QString& ip)

@@ -128,6 +128,58 @@ private slots:
             QCOMPARE(lines(name), (QStringList{logged, QStringLiteral("next"), QString()}));
     }
 
+    // The logs are in the code page of every file: an ASCII line as it stands, Cyrillic in
+    // its single bytes, a character it lacks as "?" (even where Latin-1 has it).
+    void linesInTheCodePage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << "127.0.0.2,linkDown,gi0/5" << QByteArray("127.0.0.2,linkDown,gi0/5");
+        QTest::newRow("cyrillic") << QStringLiteral("Порт 5\nвниз") << QByteArray("\xcf\xee\xf0\xf2 5 \xe2\xed\xe8\xe7");
+        QTest::newRow("latin-1 only") << QStringLiteral("caf\u00e9\r") << QByteArray("caf? ");
+    }
+
+    void linesInTheCodePage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        writeBoth(text);
+        for (const QString& name : {debugName, eventName()}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray line = file.readAll();
+            QVERIFY(line.endsWith(',' + bytes + '\n'));
+            QCOMPARE(line.size(), 24 + bytes.size() + 1);
+        }
+    }
+
+    // Around the changes of a zone with summer time, both ways, and back in time again.
+    void localTimeAsQtGivesIt()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        const qint64 spring = QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 autumn = QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 winter = QDateTime(QDate(2026, 12, 31), QTime(23, 30, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+        QVector<qint64> moments;
+        for (qint64 change : {spring, autumn, winter, spring})
+            moments << change - 60001 << change - 1 << change << change + 1 << change + 59999 << change + 3600000;
+        for (qint64 moment : moments) {
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(moment);
+            const QDateTime cheap = localTimeAt(moment);
+            QCOMPARE(cheap.date(), local.date());
+            QCOMPARE(cheap.time(), local.time());
+            QCOMPARE(cheap.toMSecsSinceEpoch(), moment);
+        }
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(qAbs(currentLocalTime().msecsTo(now)) < 1000);
+        QCOMPARE(localTimeAt(now.toMSecsSinceEpoch()).time(), now.time());
+    }
+
     void stampsAsQtFormatsThem_data()
     {
         QTest::addColumn<QDateTime>("time");

@@ -158,6 +158,26 @@ private slots:
         QCOMPARE(shared.ports, shared.count ? QStringLiteral("gi5") : QString());
     }
 
+    // A field of a log line: the lines of a text joined by ";", each trimmed, none empty.
+    void lineFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks") << " \t " << "";
+        QTest::newRow("one line") << " gi5 " << "gi5";
+        QTest::newRow("one line with its feed") << "00 1A 2B 3C 4D 5E \n" << "00 1A 2B 3C 4D 5E";
+        QTest::newRow("lines") << " a \n\n b; c \n" << "a;b; c";
+        QTest::newRow("feeds only") << "\n\n" << "";
+        QTest::newRow("a blank line between") << "a\n \r\nb\n" << "a;;b";
+    }
+
+    void lineFields()
+    {
+        QFETCH(QString, text);
+        QTEST(lineField(text), "field");
+    }
+
     void portLineFields()
     {
         MonRow row;

@@ -134,8 +134,8 @@ private slots:
         for (int form = 0; form < oidFormCount; ++form)
             QCOMPARE(entry->trapOidText[form], expected[form]);
         QCOMPARE(entry->bindings.size(), 5);
-        QVERIFY(entry->bindings[1].isTrapOid);
-        QVERIFY(!entry->bindings[2].isTrapOid);
+        QVERIFY(entry->bindings[1].isTrapOid());
+        QVERIFY(!entry->bindings[2].isTrapOid());
         QCOMPARE(entry->bindings[2].name[3], QStringLiteral(".1.3.6.1.2.1.2.2.1.1.5"));
         QCOMPARE(entry->bindings[2].value[0], QStringLiteral("INTEGER: 5"));
         QCOMPARE(trapserving::eventLines(),

@@ -7,6 +7,7 @@
 #include "ui_mwtrap.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QtTest>
 
 namespace {
@@ -32,7 +33,7 @@ TrapEntry* makeTrap(const QString& sender, const OidVector& oid, int macLines = 
         entry->dnsText += QStringLiteral("-\n");
     }
     TrapBinding trapOid;
-    trapOid.isTrapOid = true;
+    trapOid.oid = snmpTrapOidName;
     TrapBinding ifIndex;
     const QString names[] = {QStringLiteral("ifIndex.5"), QStringLiteral("IF-MIB::ifIndex.5"),
                              QStringLiteral(".iso.3.6.1.2.1.2.2.1.1.5"),
@@ -142,6 +143,32 @@ private slots:
         QCOMPARE(window->ui->twTrap->rowHeight(0), window->lineHeight);
     }
 
+    // "Copy" takes an empty cell's text, "", but copies nothing from the port cell of a trap
+    // that names no port.
+    void copyOfEmptyCells_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("source") << "Source" << "127.0.0.2";
+        QTest::newRow("empty socket") << "Socket" << "";
+        QTest::newRow("empty MAC") << "MAC" << "";
+        QTest::newRow("no port") << "Port" << "kept";
+    }
+
+    void copyOfEmptyCells()
+    {
+        QFETCH(QString, column);
+        TrapEntry* entry = makeTrap(QStringLiteral("127.0.0.2"), linkDown);
+        entry->ifIndex = 0;
+        entry->socket.clear();
+        announce(entry);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("kept"));
+        window->on_twTrap_cellPressed(0, window->tidx(column));
+        window->on_action_copytrap_triggered();
+        QTEST(clipboard->text(), "copied");
+    }
+
     void discardHidesButKeepsQueued()
     {
         {
@@ -216,6 +243,35 @@ private slots:
         QTRY_COMPARE(cell(1, "Trap"), trap);
         QVERIFY(window->viewGroup->checkedAction()->isChecked());
         window->on_action_suffix_triggered();
+    }
+
+    void hiddenTableShowsItsRowsWhenItsTabIsChosen()
+    {
+        QCOMPARE(window->ui->tabTrap->currentIndex(), 1);
+        announce(makeTrap(QStringLiteral("127.0.0.2"), linkDown));
+        QCOMPARE(window->ui->twTrap->rowCount(), 1);
+        // Rows that come while another tab is shown wait well past a visible table's batch.
+        const QString longSender = QStringLiteral("sender-longer-than-any-other-of-the-test");
+        announce(makeTrap(longSender, linkDown, 3));
+        QTest::qWait(300);
+        announce(makeTrap(QStringLiteral("127.0.0.4"), linkDown));
+        QCOMPARE(window->ui->twTrap->rowCount(), 1);
+
+        // Chosen, the tab shows them at once, as one batch of all of them would have.
+        window->ui->tabTrap->setCurrentIndex(0);
+        QCOMPARE(window->ui->twTrap->rowCount(), 3);
+        QCOMPARE(cell(1, "Source"), longSender);
+        QCOMPARE(cell(2, "Trap"), QStringLiteral("linkDown"));
+        QCOMPARE(window->ui->twTrap->rowHeight(1), 3 * window->lineHeight);
+        QCOMPARE(window->ui->twTrap->rowHeight(2), window->lineHeight);
+        QCOMPARE(window->ui->twTrap->columnWidth(window->tidx("Source")),
+                 QFontMetrics(window->font()).horizontalAdvance(longSender) + window->cellMargin);
+        QCOMPARE(window->ui->twTrap->columnWidth(window->tidx("MAC")), 18 * window->avgCharWidth);
+
+        // On the current tab, a burst's next batch comes after a short interval.
+        announce(makeTrap(QStringLiteral("127.0.0.5"), linkDown));
+        QTRY_COMPARE_WITH_TIMEOUT(window->ui->twTrap->rowCount(), 4, 800);
+        window->ui->tabTrap->setCurrentIndex(1);
     }
 
     void cleanEmptiesAndHides()

@@ -15,8 +15,6 @@
 
 namespace {
 
-// snmpTrapOID.0, the binding that carries the trap OID.
-const OidVector trapOidVarName{1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
 // The ifIndex column of the interface table: ifIndex.N names the trap's port.
 const OidVector ifIndexColumnOid{1, 3, 6, 1, 2, 1, 2, 2, 1, 1};
 
@@ -170,7 +168,7 @@ void addPortTexts(TrapEntry* entry, const QString& sender)
         QMutexLocker locker(&dataLock);
         resolve = resolving_name;
         for (const PortMac* portMac : qAsConst(portMacs)) {
-            if (portMac->device != sender || portMac->port != entry->ifIndex || portMac->mac.isEmpty())
+            if (portMac->port != entry->ifIndex || portMac->device != sender || portMac->mac.isEmpty())
                 continue;
             PortMacAddresses addresses{portMac->mac, {}};
             for (const ArpEntry* arp : qAsConst(arpTable)) {
@@ -202,7 +200,7 @@ void matchMonitoredPort(TrapEntry* entry, const QString& sender)
         QMutexLocker locker(&dataLock);
         for (int row = 0; row < monRows.size(); ++row) {
             const MonRow* monRow = monRows[row];
-            if (monRow->device != sender || monRow->ifIndex != entry->ifIndex)
+            if (monRow->ifIndex != entry->ifIndex || monRow->device != sender)
                 continue;
             entry->socket = monRow->socket;
             pollRow = row;
@@ -252,15 +250,26 @@ void runExecuteFilters(const TrapEntry& entry)
 QString trapLine(const TrapEntry& entry)
 {
     const int form = qBound(1, oidOutputFormat.load(), oidFormCount) - 1;
-    return QStringList{entry.sender,
-                       entry.trapOidText[form],
-                       logTimeText(entry.receiveTime),
-                       entry.ifName,
-                       entry.socket,
-                       lineField(entry.macText),
-                       lineField(entry.ipText),
-                       lineField(entry.dnsText)}
-        .join(QLatin1Char(','));
+    const QString fields[] = {entry.sender,
+                              entry.trapOidText[form],
+                              logTimeText(entry.receiveTime),
+                              entry.ifName,
+                              entry.socket,
+                              lineField(entry.macText),
+                              lineField(entry.ipText),
+                              lineField(entry.dnsText)};
+    constexpr int count = int(sizeof fields / sizeof fields[0]);
+    int length = count - 1;
+    for (const QString& field : fields)
+        length += field.size();
+    QString line;
+    line.reserve(length);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            line += QLatin1Char(',');
+        line += fields[i];
+    }
+    return line;
 }
 
 // Whether the message goes on to be queued; logs why not.
@@ -313,13 +322,12 @@ void snmp_input(const snmplib::Notification& notification)
         return;
 
     auto* entry = new TrapEntry;
+    // Shared with the notification, never copied.
     entry->bindings = notification.printed;
-    for (int i = 0; i < notification.vars.size(); ++i) {
-        const snmplib::Variable& var = notification.vars[i];
-        if (var.name == trapOidVarName) {
-            entry->bindings[i].isTrapOid = true;
+    for (const snmplib::Variable& var : notification.vars) {
+        if (var.name == snmpTrapOidName) {
             entry->sender = sender;
-            entry->receiveTime = QDateTime::currentDateTime();
+            entry->receiveTime = currentLocalTime();
             if (var.type == snmplib::TypeObjectId) {
                 entry->trapOidLen = var.oidValue.size();
                 std::copy(var.oidValue.cbegin(), var.oidValue.cend(), entry->trapOid);

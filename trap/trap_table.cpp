@@ -10,14 +10,16 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace {
 
 // Rows never grow past this many text lines, however many MACs a port has.
 constexpr int maxRowLines = 30;
-// Rows of a burst of traps are added at most this often.
+// Rows of a burst of traps are added at most this often; while the table is on a tab that
+// is not the current one, no one sees them and they wait longer: a batch costs the table a
+// relayout even while it is hidden.
 constexpr qint64 trapBatchMs = 50;
+constexpr qint64 hiddenTrapBatchMs = 1000;
 
 // Hidden from the table by a "discard" filter; call with dataLock held.
 bool discarded(const TrapEntry& entry)
@@ -68,10 +70,13 @@ void addTrapRows(mwTrap* window, const QList<TrapEntry*>& entries, bool fixedIpW
             found = advances.insert(text, metrics.horizontalAdvance(text));
         return *found;
     };
+    // An empty text gets no item (most rows of a storm leave half their cells empty), but
+    // its width counts like any other.
     auto place = [&](int row, int column, const QString& text, int width) {
         if (column < 0)
             return;
-        table->setItem(row, column, new QTableWidgetItem(text));
+        if (!text.isEmpty())
+            table->setItem(row, column, new QTableWidgetItem(text));
         widest[column] = qMax(widest.value(column), width);
     };
     // The rows of a batch mostly share their second: each second is formatted once.
@@ -131,20 +136,26 @@ void addTrapRows(mwTrap* window, const QList<TrapEntry*>& entries, bool fixedIpW
 
 }  // namespace
 
+bool mwTrap::trapCellFilled(int row, int column)
+{
+    if (row < 0 || row >= trapRows.size() || column < 0 || column >= ui->twTrap->columnCount())
+        return false;
+    return column != findColumn(this, QStringLiteral("Порт"), QStringLiteral("Port")) || trapRows[row]->ifIndex > 0;
+}
+
 void mwTrap::recvText()
 {
     debugLog(QStringLiteral("begin recvText"));
     // A batch of rows costs the table one relayout whatever its size (its row header measures
     // a few hundred labels), so during a burst the rows wait for the next batch, at most
-    // trapBatchMs; a trap that comes alone is shown at once.
-    if (!lastTrapBatch.isValid() || lastTrapBatch.hasExpired(trapBatchMs)) {
+    // trapBatchMs; a trap that comes alone is shown at once. Column widths are a running
+    // maximum and heights are per row, so the table comes out the same however it is batched.
+    const qint64 interval = ui->tabTrap->currentIndex() == 0 ? trapBatchMs : hiddenTrapBatchMs;
+    if (!lastTrapBatch.isValid() || lastTrapBatch.hasExpired(interval)) {
+        trapBatchTimer.stop();
         showAnnouncedTraps();
-    } else if (!trapBatchPending) {
-        trapBatchPending = true;
-        QTimer::singleShot(int(trapBatchMs - lastTrapBatch.elapsed()), this, [this] {
-            trapBatchPending = false;
-            showAnnouncedTraps();
-        });
+    } else if (!trapBatchTimer.isActive()) {
+        trapBatchTimer.start(int(interval - lastTrapBatch.elapsed()));
     }
     debugLog(QStringLiteral("end recvText"));
 }
@@ -165,6 +176,14 @@ void mwTrap::showAnnouncedTraps()
         return;
     addTrapRows(this, batch, false);
     lastTrapBatch.start();
+}
+
+void mwTrap::showTrapTab()
+{
+    if (!trapBatchTimer.isActive())
+        return;
+    trapBatchTimer.stop();
+    showAnnouncedTraps();
 }
 
 void mwTrap::showTrapsWithNewMibs()
@@ -273,7 +292,7 @@ void mwTrap::on_twTrap_itemSelectionChanged()
     int valueWidth = 20;
     const int form = formIndex();
     for (const TrapBinding& binding : trapRows[row]->bindings) {
-        if (binding.isTrapOid)
+        if (binding.isTrapOid())
             continue;
         const int line = ui->twOID->rowCount();
         ui->twOID->setRowCount(line + 1);
