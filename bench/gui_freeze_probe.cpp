@@ -228,7 +228,7 @@ int main(int argc, char* argv[])
     // The Save click at `due`, up to the return of the dialog's slot.
     auto save = [&](void (mwTrap::*show)()) {
         return [&window, show](Clock::time_point due) {
-            Clock::time_point start;
+            Clock::time_point start{};
             modal::whenShown([&start, due](QDialog* dialog) {
                 waitUntil([due] { return Clock::now() >= due; }, 10000);
                 start = Clock::now();
@@ -237,6 +237,10 @@ int main(int argc, char* argv[])
             const QStringList boxes = dialogdriver::boxesDuring([&] { (window.*show)(); });
             for (const QString& box : boxes)
                 std::fprintf(stderr, "box: %s\n", qPrintable(box));
+            if (start == Clock::time_point{}) {
+                std::fprintf(stderr, "note: the dialog did not show\n");
+                return 0.0;
+            }
             return msSince(start);
         };
     };
