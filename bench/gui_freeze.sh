@@ -1,0 +1,74 @@
+#!/bin/sh
+# How long the main window is frozen by each action that needs the SNMP library ("Disable
+# port" / "Enable port", "Clear FDB (1)" / "(2)", Save in the trap filters and MIB dialogs)
+# while the monitor thread waits in its dummy request, 6 s to 127.0.0.1, which never answers;
+# anchor: the same actions with the monitor thread stopped. bench/gui_freeze_probe is the
+# program's own start on the sample folder (tools/sample, polled every 300 s, so that the
+# thread sits in its dummy requests), with the two sample switches on 127.0.0.2 and .3 and
+# Debian's net-snmp MIB files to load.
+# Usage: bench/gui_freeze.sh [build folder]   (default: build; another tree's build folder
+# measures that tree, once bench/gui_freeze_probe.cpp is built there)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+
+if [ -z "${GUI_FREEZE_INSIDE:-}" ]; then
+    build=$(cd "${1:-$top/build}" && pwd)
+    cmake --build "$build" --target gui_freeze_probe -j"$(nproc)" >/dev/null
+    exec unshare -n env GUI_FREEZE_INSIDE=1 sh "$0" "$build"
+fi
+
+build=$1
+ip link set lo up
+# On a tmpfs: each dialog's Save syncs its file, and a disk busy with other work would blur
+# what the library costs.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+pids=""
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export SNMP_PERSISTENT_DIR="$work/persist"
+mkdir -p "$SNMP_PERSISTENT_DIR"
+
+for address in 127.0.0.2 127.0.0.3; do
+    dir="$work/switch-$address"
+    mkdir -p "$dir"
+    cp "$top/tools/sample/switches/$address.json" "$dir/fixture.json"
+    cat > "$dir/snmpd.conf" <<CONF
+rocommunity public 127.0.0.0/8
+rwcommunity private 127.0.0.0/8
+pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $dir/fixture.json $dir/requests.log
+pass_persist .1.3.6.1.4.1.171 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.4.1.171 $dir/fixture.json $dir/requests.log
+CONF
+    snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
+        "udp:$address:161" >"$dir/out.txt" 2>&1 &
+    pids="$pids $!"
+done
+
+# snmpd starts each pass_persist back-end at the first request below its OID: the vendor
+# one now, so that the first "Clear FDB" is not timed with a Python start.
+for address in 127.0.0.2 127.0.0.3; do
+    wait_answer=20
+    until snmpget -v2c -c public -t 1 -r 0 "$address" 1.3.6.1.4.1.171.12.1.2.11.1.0 >/dev/null 2>&1; do
+        wait_answer=$((wait_answer - 1))
+        [ "$wait_answer" -gt 0 ] || { echo "$address does not answer" >&2; exit 1; }
+    done
+done
+
+probe="$work/probe"
+mkdir -p "$probe/mibs"
+cp -r "$top/tools/sample/." "$probe/"
+cp "$build/bench/gui_freeze_probe" "$probe/kestrix"
+sed -i -e 's/^port_trap=.*/port_trap=11172/' -e 's/^pollperiod=.*/pollperiod=300/' "$probe/setting.txt"
+cp /usr/share/snmp/mibs/*.txt "$probe/mibs/"
+(cd "$probe/mibs" && ls) > "$probe/loadmib.txt"
+
+# The probe's own notes only: the library reports every import the MIB files lack.
+(cd "$probe" && QT_QPA_PLATFORM=offscreen ./kestrix 2>err.txt) || { cat "$probe/err.txt" >&2; exit 1; }
+grep -E '^(note|box): ' "$probe/err.txt" >&2 || true
+for address in 127.0.0.2 127.0.0.3; do
+    echo "$address: $(grep -c '^set ' "$work/switch-$address/requests.log" || true) SETs taken"
+done
