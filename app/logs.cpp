@@ -120,6 +120,8 @@ public:
 
     void append(const QDateTime& now, const QString& text)
     {
+        // Made before the lock, which both threads share for both logs.
+        const QByteArray line = logLine(now, text);
         QMutexLocker locker(&logMutex);
         const QString fileName = fileNameOn(now.date());
         if (fd_ < 0 || fileName != openName_ || !namesOpenFile()) {
@@ -131,7 +133,7 @@ public:
             if (fd_ < 0)
                 return;
         }
-        writeLine(fd_, logLine(now, text));
+        writeLine(fd_, line);
     }
 
 private:

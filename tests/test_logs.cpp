@@ -83,7 +83,7 @@ private slots:
     // neither log has been opened yet.
     void fifoIsNotWritten()
     {
-        for (const QString& name : {debugName, eventName()})
+        for (const QString& name : logNames())
             QCOMPARE(mkfifo(QFile::encodeName(name).constData(), 0600), 0);
         std::unique_ptr<QThread> writer(QThread::create([] { writeBoth(QStringLiteral("lost")); }));
         writer->start();
@@ -91,7 +91,7 @@ private slots:
         if (!returned) {
             // Readers let the blocked opens go on, so that the test can end.
             QVector<int> readers;
-            for (const QString& name : {debugName, eventName()})
+            for (const QString& name : logNames())
                 readers << ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
             writer->wait();
             for (int reader : readers)
@@ -102,7 +102,7 @@ private slots:
         // Once the FIFOs are gone, the logs are files again.
         init();
         writeBoth(QStringLiteral("kept"));
-        for (const QString& name : {debugName, eventName()}) {
+        for (const QString& name : logNames()) {
             QVERIFY(QFileInfo(name).isFile());
             QCOMPARE(lines(name), (QStringList{QStringLiteral("kept"), QString()}));
         }
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QString, logged);
         writeBoth(text);
         writeBoth(QStringLiteral("next"));
-        for (const QString& name : {debugName, eventName()})
+        for (const QString& name : logNames())
             QCOMPARE(lines(name), (QStringList{logged, QStringLiteral("next"), QString()}));
     }
 
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         writeBoth(text);
-        for (const QString& name : {debugName, eventName()}) {
+        for (const QString& name : logNames()) {
             QFile file(name);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray line = file.readAll();
@@ -201,7 +201,7 @@ private slots:
         writeBoth(QStringLiteral("first"));
         init();
         writeBoth(QStringLiteral("second"));
-        for (const QString& name : {debugName, eventName()})
+        for (const QString& name : logNames())
             QCOMPARE(lines(name), (QStringList{QStringLiteral("second"), QString()}));
     }
 
