@@ -48,9 +48,8 @@ TrapBinding printBinding(const netsnmp_variable_list* var);
 // The MIB tree has changed: what was printed before may print otherwise now.
 void forgetPrintedNames();
 
-// Values copied out of the library's PDUs (snmp_session.cpp).
+// A value copied out of the library's PDU (snmp_session.cpp).
 Variable copyVariable(const netsnmp_variable_list* var);
-QVector<Variable> copyVariables(const netsnmp_pdu* pdu);
 
 }  // namespace internal
 }  // namespace snmplib

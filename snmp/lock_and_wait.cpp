@@ -144,7 +144,7 @@ bool readSessions(int ms)
         snmp_read(&readable);
     else if (ready == 0)
         snmp_timeout();
-    lastServedMs = steadyMs();
+    noteServed();
     return ready > 0;
 }
 

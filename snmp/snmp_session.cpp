@@ -39,17 +39,17 @@ Variable copyVariable(const netsnmp_variable_list* var)
     return out;
 }
 
+}  // namespace internal
+
+namespace {
+
 QVector<Variable> copyVariables(const netsnmp_pdu* pdu)
 {
     QVector<Variable> out;
     for (const netsnmp_variable_list* var = pdu->variables; var; var = var->next_variable)
-        out.append(copyVariable(var));
+        out.append(internal::copyVariable(var));
     return out;
 }
-
-}  // namespace internal
-
-namespace {
 
 // A wait that reads only its own session leaves the trap listener unserved, so it lasts
 // about a second in all, whatever patience the session has: the session's timeout and
@@ -86,7 +86,6 @@ private:
 
 using internal::LibraryLock;
 using internal::callbackDepth;
-using internal::copyVariables;
 using internal::ensureLibrary;
 using internal::maxNestedCallbacks;
 

@@ -77,6 +77,13 @@ thread_local int level = 0;
 QVector<Wait> waits;
 std::atomic<int> deepest{0};
 
+// A linkDown from 127.0.0.5 to the listener on `port`.
+bool sendLinkDown(const QString& port)
+{
+    return SimSwitch::sendTrap({"-v2c", "-c", "public", "--clientaddr=127.0.0.5", "127.0.0.1:" + port, "",
+                                "1.3.6.1.6.3.1.1.5.3"});
+}
+
 void waitForSilence(const snmplib::Notification&)
 {
     const int mine = ++level;
@@ -204,10 +211,8 @@ private slots:
         std::atomic<int> sent{0};
         std::thread sender([&sent] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            for (int trap = 0; trap < 8; ++trap) {
-                sent += SimSwitch::sendTrap({"-v2c", "-c", "public", "--clientaddr=127.0.0.5", "127.0.0.1:11170", "",
-                                             "1.3.6.1.6.3.1.1.5.3"});
-            }
+            for (int trap = 0; trap < 8; ++trap)
+                sent += nesting::sendLinkDown(QStringLiteral("11170"));
         });
         nesting::waitForSilence(snmplib::Notification());
         sender.join();
@@ -237,8 +242,7 @@ private slots:
         std::unique_ptr<QThread> other(QThread::create([] { nesting::waitForSilence(snmplib::Notification()); }));
         other->start();
         QTRY_COMPARE_WITH_TIMEOUT(nesting::deepest.load(), 1, 2000);
-        QVERIFY(SimSwitch::sendTrap({"-v2c", "-c", "public", "--clientaddr=127.0.0.5", "127.0.0.1:11171", "",
-                                     "1.3.6.1.6.3.1.1.5.3"}));
+        QVERIFY(nesting::sendLinkDown(QStringLiteral("11171")));
         QTRY_COMPARE_WITH_TIMEOUT(nesting::deepest.load(), 2, 3000);
         QElapsedTimer took;
         took.start();

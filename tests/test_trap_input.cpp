@@ -21,17 +21,33 @@ const QString community = QStringLiteral("public");
 const QString linkDownOid = QStringLiteral("1.3.6.1.6.3.1.1.5.3");
 const QString ifNameGet = QStringLiteral("get 1.3.6.1.2.1.31.1.1.1.1.");
 
-QStringList linkDown(const QString& source, int ifIndex)
+// A linkDown of port `ifIndex` whose ifIndex binding has snmptrap's type letter `type` and
+// `value`; by default the INTEGER `ifIndex` itself.
+QStringList linkDown(const QString& source, int ifIndex, const QString& type = QStringLiteral("i"),
+                     const QString& value = QString())
 {
     const QString n = QString::number(ifIndex);
     return {"-v2c", "-c", community, "--clientaddr=" + source, listener, "", linkDownOid,
-            "1.3.6.1.2.1.2.2.1.1." + n, "i", n, "1.3.6.1.2.1.2.2.1.7." + n, "i", "2",
+            "1.3.6.1.2.1.2.2.1.1." + n, type, value.isEmpty() ? n : value, "1.3.6.1.2.1.2.2.1.7." + n, "i", "2",
             "1.3.6.1.2.1.2.2.1.8." + n, "i", "2"};
 }
 
 QStringList plainTrap(const QString& source, const QString& trapOid)
 {
     return {"-v2c", "-c", community, "--clientaddr=" + source, listener, "", trapOid};
+}
+
+// Port 5 of the switch as a monitored row with socket "B-17", and a MAC on it that the ARP
+// table knows; call with dataLock held.
+void addMonitoredPort5()
+{
+    auto* row = new MonRow;
+    row->device = switchAddress;
+    row->ifIndex = 5;
+    row->socket = QStringLiteral("B-17");
+    monRows << row;
+    portMacs << new PortMac{5, 3, QStringLiteral("00 1A 2B 3C 4D 5E "), switchAddress};
+    arpTable << new ArpEntry{QStringLiteral("127.0.0.9"), QStringLiteral("00 1A 2B 3C 4D 5E ")};
 }
 
 TrapEntry* queued(int i)
@@ -111,16 +127,12 @@ private slots:
     {
         {
             QMutexLocker locker(&dataLock);
-            monRows << new MonRow << new MonRow;
+            monRows << new MonRow;
             monRows[0]->device = QStringLiteral("127.0.0.3");
             monRows[0]->ifIndex = 5;
             monRows[0]->socket = QStringLiteral("wrong");
-            monRows[1]->device = switchAddress;
-            monRows[1]->ifIndex = 5;
-            monRows[1]->socket = QStringLiteral("B-17");
-            portMacs << new PortMac{5, 3, QStringLiteral("00 1A 2B 3C 4D 5E "), switchAddress}
-                     << new PortMac{6, 3, QStringLiteral("00 1A 2B 3C 4D 99 "), switchAddress};
-            arpTable << new ArpEntry{QStringLiteral("127.0.0.9"), QStringLiteral("00 1A 2B 3C 4D 5E ")};
+            addMonitoredPort5();
+            portMacs << new PortMac{6, 3, QStringLiteral("00 1A 2B 3C 4D 99 "), switchAddress};
         }
         monIdle = true;
         QVERIFY(SimSwitch::sendTrap(linkDown(switchAddress, 5)));
@@ -429,17 +441,10 @@ private slots:
         QFETCH(int, ifIndex);
         {
             QMutexLocker locker(&dataLock);
-            monRows << new MonRow;
-            monRows[0]->device = switchAddress;
-            monRows[0]->ifIndex = 5;
-            monRows[0]->socket = QStringLiteral("B-17");
-            portMacs << new PortMac{5, 3, QStringLiteral("00 1A 2B 3C 4D 5E "), switchAddress};
-            arpTable << new ArpEntry{QStringLiteral("127.0.0.9"), QStringLiteral("00 1A 2B 3C 4D 5E ")};
+            addMonitoredPort5();
         }
         monIdle = true;
-        QVERIFY(SimSwitch::sendTrap(plainTrap(switchAddress, linkDownOid)
-                                    + QStringList{"1.3.6.1.2.1.2.2.1.1.5", type, value, "1.3.6.1.2.1.2.2.1.7.5",
-                                                  "i", "2", "1.3.6.1.2.1.2.2.1.8.5", "i", "2"}));
+        QVERIFY(SimSwitch::sendTrap(linkDown(switchAddress, 5, type, value)));
         QVERIFY(serve(1));
 
         const TrapEntry* entry = queued(0);
