@@ -22,16 +22,8 @@ build=$1
 ip link set lo up
 # On a tmpfs: each dialog's Save syncs its file, and a disk busy with other work would blur
 # what the library costs.
-work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export SNMP_PERSISTENT_DIR="$work/persist"
-mkdir -p "$SNMP_PERSISTENT_DIR"
+work_under=/dev/shm
+. "$here/work_folder.sh"
 
 for address in 127.0.0.2 127.0.0.3; do
     dir="$work/switch-$address"
@@ -50,12 +42,9 @@ done
 
 # snmpd starts each pass_persist back-end at the first request below its OID: the vendor
 # one now, so that the first "Clear FDB" is not timed with a Python start.
+answers() { snmpget -v2c -c public -t 1 -r 0 "$1" 1.3.6.1.4.1.171.12.1.2.11.1.0 >/dev/null 2>&1; }
 for address in 127.0.0.2 127.0.0.3; do
-    wait_answer=20
-    until snmpget -v2c -c public -t 1 -r 0 "$address" 1.3.6.1.4.1.171.12.1.2.11.1.0 >/dev/null 2>&1; do
-        wait_answer=$((wait_answer - 1))
-        [ "$wait_answer" -gt 0 ] || { echo "$address does not answer" >&2; exit 1; }
-    done
+    wait_for 20 answers "$address"
 done
 
 probe="$work/probe"

@@ -197,15 +197,15 @@ int main(int argc, char* argv[])
     }
     mwTrap window;
 
-    // The ticks handled: when, and how late.
-    std::vector<std::pair<Clock::time_point, double>> ticks;
+    // How late each tick handled came.
+    std::vector<double> ticksLate;
     Clock::time_point tickDue;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setSingleShot(true);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
-        ticks.emplace_back(now, msSince(tickDue, now));
+        ticksLate.push_back(msSince(tickDue, now));
         tickDue = now + std::chrono::milliseconds(10);
         tick.start(10);
     });
@@ -260,15 +260,13 @@ int main(int argc, char* argv[])
     };
 
     auto measure = [&](Action& action, double intoRequest, Clock::time_point due) {
-        const size_t firstTick = ticks.size();
-        const Clock::time_point start = Clock::now();
+        const size_t firstTick = ticksLate.size();
         const double wall = action.run(due);
         const int requestsAfter = agent.requests;
         pause(100);
         double late = 0;
-        for (size_t i = firstTick; i < ticks.size(); ++i)
-            if (ticks[i].first >= start)
-                late = std::max(late, ticks[i].second);
+        for (size_t i = firstTick; i < ticksLate.size(); ++i)
+            late = std::max(late, ticksLate[i]);
         action.samples.push_back({intoRequest, wall, late, requestsAfter});
     };
 

@@ -1,27 +1,8 @@
-# Sourced by the trap benchmarks inside their loopback-only namespace, with $top set: a work
-# folder removed at the end with every process listed in $pids, and two simulated switches
-# (127.0.0.2 and 127.0.0.3, 24 ports each, with forwarding tables, so every pass refreshes
-# both tables and runs the broadcast ping sweep).
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export SNMP_PERSISTENT_DIR="$work/persist"
-mkdir -p "$SNMP_PERSISTENT_DIR"
-
-bound() { ss -ulnH "sport = :$1" | grep -q .; }
-wait_for() {  # seconds, then a command that succeeds when ready
-    limit=$1; shift
-    while ! "$@"; do
-        limit=$((limit - 1))
-        [ "$limit" -gt 0 ] || { echo "timed out waiting for: $*" >&2; exit 1; }
-        sleep 1
-    done
-}
+# Sourced by the trap benchmarks inside their loopback-only namespace, with $top and $here
+# set: the work folder of bench/work_folder.sh and two simulated switches (127.0.0.2 and
+# 127.0.0.3, 24 ports each, with forwarding tables, so every pass refreshes both tables and
+# runs the broadcast ping sweep).
+. "$here/work_folder.sh"
 
 # The two simulated switches: 24 ports each, one learnt MAC per port.
 for address in 127.0.0.2 127.0.0.3; do

@@ -27,8 +27,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -290,7 +288,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") == 0);
+        QVERIFY(smalldisk::mount(disk));
         QVERIFY(QFile::copy(home + QStringLiteral("/plan.bmp"), disk + QStringLiteral("/plan.bmp")));
         QVERIFY(QDir::setCurrent(disk));
     }
@@ -299,7 +297,7 @@ private slots:
     {
         chattr(QStringLiteral("-i"), disk);
         QDir::setCurrent(home);
-        QVERIFY(::umount(QFile::encodeName(disk).constData()) == 0);
+        QVERIFY(smalldisk::unmount(disk));
     }
 
     void fullDiskKeepsTheFile_data() { addKinds(); }
@@ -522,8 +520,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], saveChildFlag) == 0)
         return saveChild(argc, argv);
-    privateMounts = ::unshare(CLONE_NEWNS) == 0
-                    && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    privateMounts = smalldisk::enterPrivateMounts();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestSaveFailures test;

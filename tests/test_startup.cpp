@@ -280,9 +280,16 @@ void TestStartup::sampleFolder()
 
     program.start({QStringLiteral("debug"), QStringLiteral("log")});
     QVERIFY(program.listening());
-    const QStringList loads = readText(program.file(QStringLiteral("debug.txt")))
-                                  .split(QLatin1Char('\n'))
-                                  .filter(QStringLiteral(",readMib "));
+    // The MIB list is loaded after the trap listener opens.
+    QStringList loads;
+    waitUntil(
+        [&] {
+            loads = readText(program.file(QStringLiteral("debug.txt")))
+                        .split(QLatin1Char('\n'))
+                        .filter(QStringLiteral(",readMib "));
+            return !loads.isEmpty();
+        },
+        60000);
     QCOMPARE(loads.size(), 1);
     QVERIFY2(loads[0].endsWith(QLatin1String(",readMib mibs/KESTRIX-SAMPLE-MIB.txt loaded")),
              qPrintable(loads[0]));
