@@ -35,76 +35,80 @@ void setChecked(QActionGroup* group, const QList<QAction*>& actions, QAction* ch
 void mwTrap::createAction()
 {
     debugLog(QStringLiteral("begin createAction"));
-    auto make = [this](const char* icon, const char* text, const char* slot) {
-        QAction* action = new QAction(QIcon(QString::fromLatin1(icon)), tr(text), this);
+    auto make = [this](const char* icon, const QString& text, const char* slot) {
+        QAction* action = new QAction(QIcon(QString::fromLatin1(icon)), text, this);
         connect(action, SIGNAL(triggered()), this, slot);
         return action;
     };
 
     viewGroup = new QActionGroup(this);
-    showMapTrapAct = make(":image/map.png", "Show map", SLOT(on_twTrap_doubleClicked()));
-    showMapMonAct = make(":image/map.png", "Show map", SLOT(on_twMon_doubleClicked()));
-    showMapMesAct = make(":image/map.png", "Show map", SLOT(on_twMes_doubleClicked()));
-    suffixAct = make(":image/suffix.png", "Only suffix", SLOT(on_action_suffix_triggered()));
-    cleanTrapAct = make(":image/broom.png", "Clean", SLOT(on_action_clean_triggered()));
-    moduleAct = make(":image/mib.png", "With the name of MIB", SLOT(on_action_module_triggered()));
-    fullAct = make(":image/crypt.png", "Full path with details", SLOT(on_action_full_triggered()));
-    numericalAct = make(":image/number.png", "Full numerical path",
+    showMapTrapAct = make(":image/map.png", tr("Show map"), SLOT(on_twTrap_doubleClicked()));
+    showMapMonAct = make(":image/map.png", tr("Show map"), SLOT(on_twMon_doubleClicked()));
+    showMapMesAct = make(":image/map.png", tr("Show map"), SLOT(on_twMes_doubleClicked()));
+    suffixAct = make(":image/suffix.png", tr("Only suffix"), SLOT(on_action_suffix_triggered()));
+    cleanTrapAct = make(":image/broom.png", tr("Clean"), SLOT(on_action_clean_triggered()));
+    moduleAct = make(":image/mib.png", tr("With the name of MIB"),
+                     SLOT(on_action_module_triggered()));
+    fullAct = make(":image/crypt.png", tr("Full path with details"),
+                   SLOT(on_action_full_triggered()));
+    numericalAct = make(":image/number.png", tr("Full numerical path"),
                         SLOT(on_action_numerical_triggered()));
     setChecked(viewGroup, {suffixAct, moduleAct, fullAct, numericalAct}, suffixAct);
 
     periodGroup = new QActionGroup(this);
-    aper0Act = make(":image/notime.png", "do not show", SLOT(aper_0()));
-    aper1Act = make(":image/hors1.png", "for 1 hour", SLOT(aper_1()));
-    aper2Act = make(":image/hors2.png", "for 2 hours", SLOT(aper_2()));
-    aper3Act = make(":image/hors6.png", "for 6 hours", SLOT(aper_3()));
-    aper4Act = make(":image/hors12.png", "for 12 hours", SLOT(aper_4()));
-    aper5Act = make(":image/day.png", "per day", SLOT(aper_5()));
-    aper6Act = make(":image/week.png", "during week", SLOT(aper_6()));
-    aper7Act = make(":image/month.png", "per month", SLOT(aper_7()));
-    aper8Act = make(":image/year.png", "in a year", SLOT(aper_8()));
+    aper0Act = make(":image/notime.png", tr("do not show"), SLOT(aper_0()));
+    aper1Act = make(":image/hors1.png", tr("for 1 hour"), SLOT(aper_1()));
+    aper2Act = make(":image/hors2.png", tr("for 2 hours"), SLOT(aper_2()));
+    aper3Act = make(":image/hors6.png", tr("for 6 hours"), SLOT(aper_3()));
+    aper4Act = make(":image/hors12.png", tr("for 12 hours"), SLOT(aper_4()));
+    aper5Act = make(":image/day.png", tr("per day"), SLOT(aper_5()));
+    aper6Act = make(":image/week.png", tr("during week"), SLOT(aper_6()));
+    aper7Act = make(":image/month.png", tr("per month"), SLOT(aper_7()));
+    aper8Act = make(":image/year.png", tr("in a year"), SLOT(aper_8()));
     setChecked(periodGroup,
                {aper0Act, aper1Act, aper2Act, aper3Act, aper4Act, aper5Act, aper6Act, aper7Act,
                 aper8Act},
                aper1Act);
 
-    portOnAct = make(":image/socket.png", "Enable port", SLOT(on_porton()));
-    portOffAct = make(":image/socketoff.png", "Disable port", SLOT(on_portoff()));
-    generalAct = make(":image/general.png", "General...", SLOT(ssgen()));
-    alertsAct = make(":image/alert.png", "Alerts...", SLOT(ssale()));
-    oidAct = make(":image/oid.png", "OID...", SLOT(ssoid()));
-    arpAct = make(":image/signal.png", "Arp...", SLOT(ssarp()));
-    portsAct = make(":image/port.png", "Ports...", SLOT(sspor()));
-    coordAct = make(":image/compass.png", "Coordinates...", SLOT(sssoc()));
-    mibAct = make(":image/mib2.png", "MIB...", SLOT(ssmib()));
-    mapsAct = make(":image/map.png", "Maps...", SLOT(ssmap()));
-    filtersAct = make(":image/filter.png", "Filters...", SLOT(ssflt()));
-    customAct = make(":image/custom.png", "Custom commands...", SLOT(sscmd()));
-    whiteAct = make(":image/white.png", "Whitelist MAC...", SLOT(sswmac()));
-    blackAct = make(":image/black.png", "Blacklist MAC...", SLOT(ssbmac()));
-    grayAct = make(":image/gray.png", "Graylist MAC...", SLOT(ssgmac()));
-    searchAct = make(":image/search.png", "Search", SLOT(findCont()));
-    checkIpAct = make(":image/check.png", "Check IP by ARP", SLOT(on_checkip()));
-    cleanMacAct = make(":image/clean.png", "Clear MAC==IP", SLOT(on_cleanmac()));
-    updateAct = make(":image/update.png", "Update", SLOT(on_update()));
-    clearFdb1Act = make(":image/clefdb.png", "Clear FDB (1)", SLOT(on_clefdb1()));
-    clearFdb2Act = make(":image/clefdb.png", "Clear FDB (2)", SLOT(on_clefdb2()));
-    restartAct = make(":image/monitor.png", "Restart", SLOT(on_refor()));
+    portOnAct = make(":image/socket.png", tr("Enable port"), SLOT(on_porton()));
+    portOffAct = make(":image/socketoff.png", tr("Disable port"), SLOT(on_portoff()));
+    generalAct = make(":image/general.png", tr("General..."), SLOT(ssgen()));
+    alertsAct = make(":image/alert.png", tr("Alerts..."), SLOT(ssale()));
+    oidAct = make(":image/oid.png", tr("OID..."), SLOT(ssoid()));
+    arpAct = make(":image/signal.png", tr("Arp..."), SLOT(ssarp()));
+    portsAct = make(":image/port.png", tr("Ports..."), SLOT(sspor()));
+    coordAct = make(":image/compass.png", tr("Coordinates..."), SLOT(sssoc()));
+    mibAct = make(":image/mib2.png", tr("MIB..."), SLOT(ssmib()));
+    mapsAct = make(":image/map.png", tr("Maps..."), SLOT(ssmap()));
+    filtersAct = make(":image/filter.png", tr("Filters..."), SLOT(ssflt()));
+    customAct = make(":image/custom.png", tr("Custom commands..."), SLOT(sscmd()));
+    whiteAct = make(":image/white.png", tr("Whitelist MAC..."), SLOT(sswmac()));
+    blackAct = make(":image/black.png", tr("Blacklist MAC..."), SLOT(ssbmac()));
+    grayAct = make(":image/gray.png", tr("Graylist MAC..."), SLOT(ssgmac()));
+    searchAct = make(":image/search.png", tr("Search"), SLOT(findCont()));
+    checkIpAct = make(":image/check.png", tr("Check IP by ARP"), SLOT(on_checkip()));
+    cleanMacAct = make(":image/clean.png", tr("Clear MAC==IP"), SLOT(on_cleanmac()));
+    updateAct = make(":image/update.png", tr("Update"), SLOT(on_update()));
+    clearFdb1Act = make(":image/clefdb.png", tr("Clear FDB (1)"), SLOT(on_clefdb1()));
+    clearFdb2Act = make(":image/clefdb.png", tr("Clear FDB (2)"), SLOT(on_clefdb2()));
+    restartAct = make(":image/monitor.png", tr("Restart"), SLOT(on_refor()));
 
     messagesGroup = new QActionGroup(this);
-    allMsgAct = make(":image/MessAll.png", "All Messages", SLOT(on_action_allmsg_triggered()));
-    newMsgAct = make(":image/MesNew.png", "New Messages", SLOT(on_action_newmsg_triggered()));
-    uniMsgAct = make(":image/MessUni.png", "Unique Messages", SLOT(on_action_unimsg_triggered()));
-    redMsgAct = make(":image/MesRed.png", "Red Messages", SLOT(on_action_redmsg_triggered()));
-    bluMsgAct = make(":image/MesBlue.png", "Blue Messages", SLOT(on_action_blumsg_triggered()));
-    yelMsgAct = make(":image/MesYellow.png", "Yellow Messages", SLOT(on_action_yelmsg_triggered()));
+    allMsgAct = make(":image/MessAll.png", tr("All Messages"), SLOT(on_action_allmsg_triggered()));
+    newMsgAct = make(":image/MesNew.png", tr("New Messages"), SLOT(on_action_newmsg_triggered()));
+    uniMsgAct = make(":image/MessUni.png", tr("Unique Messages"),
+                     SLOT(on_action_unimsg_triggered()));
+    redMsgAct = make(":image/MesRed.png", tr("Red Messages"), SLOT(on_action_redmsg_triggered()));
+    bluMsgAct = make(":image/MesBlue.png", tr("Blue Messages"), SLOT(on_action_blumsg_triggered()));
+    yelMsgAct = make(":image/MesYellow.png", tr("Yellow Messages"),
+                     SLOT(on_action_yelmsg_triggered()));
     setChecked(messagesGroup, {allMsgAct, newMsgAct, uniMsgAct, redMsgAct, bluMsgAct, yelMsgAct},
                allMsgAct);
 
-    cleanMsgAct = make(":image/broom.png", "Clean", SLOT(on_action_cleanmsg_triggered()));
-    copyMonAct = make(":image/copy.png", "Copy", SLOT(on_action_copymon_triggered()));
-    copyMesAct = make(":image/copy.png", "Copy", SLOT(on_action_copymes_triggered()));
-    copyTrapAct = make(":image/copy.png", "Copy", SLOT(on_action_copytrap_triggered()));
+    cleanMsgAct = make(":image/broom.png", tr("Clean"), SLOT(on_action_cleanmsg_triggered()));
+    copyMonAct = make(":image/copy.png", tr("Copy"), SLOT(on_action_copymon_triggered()));
+    copyMesAct = make(":image/copy.png", tr("Copy"), SLOT(on_action_copymes_triggered()));
+    copyTrapAct = make(":image/copy.png", tr("Copy"), SLOT(on_action_copytrap_triggered()));
     debugLog(QStringLiteral("end createAction"));
 }
 

@@ -49,7 +49,10 @@ void mwTrap::ssarp()
             rows << QStringList{entry->ip, entry->mac};
     }
     // Learnt entries are saved too, and come back as static ones at every refresh.
-    runTableDialog(dArpTable, dArpTable->ui->bbarp, dArpTable->ui->twarp, rows, arpFile,
+    const CellRefusals refusals{
+        DArpTable::tr("Row %1, column \"%2\""),
+        DArpTable::tr("a blank separates the fields of \"%1\"").arg(arpFile.fileName)};
+    runTableDialog(dArpTable, dArpTable->ui->bbarp, dArpTable->ui->twarp, rows, arpFile, refusals,
                    [this](QList<QStringList> saved) {
                        for (QStringList& row : saved)
                            row[1].replace(QLatin1Char(' '), QLatin1Char('-'));

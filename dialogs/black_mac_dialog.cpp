@@ -30,6 +30,10 @@ void dblackmac::on_pbdel_clicked()
 
 void mwTrap::ssbmac()
 {
-    showMacList(dBlackMac, dBlackMac->ui->bbblack, dBlackMac->ui->twblack,
-                QStringLiteral("macblacklist.txt"), blackMacs, QStringLiteral("ssbmac"));
+    const QString fileName = QStringLiteral("macblacklist.txt");
+    const CellRefusals refusals{
+        dblackmac::tr("Row %1, column \"%2\""),
+        dblackmac::tr("\"%1\" separates the fields of \"%2\"").arg(QStringLiteral(","), fileName)};
+    showMacList(dBlackMac, dBlackMac->ui->bbblack, dBlackMac->ui->twblack, fileName, blackMacs,
+                QStringLiteral("ssbmac"), refusals);
 }

@@ -54,7 +54,10 @@ void mwTrap::sssoc()
                                 QString::number(pos->y)};
     }
     // The numbers are written as typed and stored as the reader converts them.
-    runTableDialog(dCoord, dCoord->ui->bbsock, dCoord->ui->twsock, rows, socketFile,
+    const CellRefusals refusals{
+        DCoord::tr("Row %1, column \"%2\""),
+        DCoord::tr("\"%1\" separates the fields of \"%2\"").arg(comma[0], socketFile.fileName)};
+    runTableDialog(dCoord, dCoord->ui->bbsock, dCoord->ui->twsock, rows, socketFile, refusals,
                    [this](const QList<QStringList>& saved) {
                        return saveRows(
                            dCoord, socketFile.fileName, saved,

@@ -51,8 +51,11 @@ void mwTrap::sspor()
         for (const MonRow* row : qAsConst(monRows))
             rows << QStringList{row->device, QString::number(row->ifIndex), row->socket};
     }
+    const CellRefusals refusals{
+        DCtrlPort::tr("Row %1, column \"%2\""),
+        DCtrlPort::tr("\"%1\" separates the fields of \"%2\"").arg(comma[0], portFile.fileName)};
     runTableDialog(dCtrlPort, dCtrlPort->ui->bbport, dCtrlPort->ui->twport, rows, portFile,
-                   [this](const QList<QStringList>& kept) {
+                   refusals, [this](const QList<QStringList>& kept) {
                        QStringList lines;
                        for (const QStringList& row : kept)
                            lines << row.join(QLatin1Char(','));

@@ -46,7 +46,10 @@ void mwTrap::sscmd()
             rows << QStringList{command->name, command->command};
     }
     // The next context menu lists the commands in their new order.
-    runTableDialog(dCustom, dCustom->ui->bbcmd, dCustom->ui->twcmd, rows, customFile,
+    const CellRefusals refusals{
+        dcustom::tr("Row %1, column \"%2\""),
+        dcustom::tr("\"%1\" separates the fields of \"%2\"").arg(separator, customFile.fileName)};
+    runTableDialog(dCustom, dCustom->ui->bbcmd, dCustom->ui->twcmd, rows, customFile, refusals,
                    [this](const QList<QStringList>& saved) {
                        return saveRows(
                            dCustom, customFile.fileName, saved,

@@ -30,6 +30,10 @@ void dnshowmac::on_pbdel_clicked()
 
 void mwTrap::ssgmac()
 {
-    showMacList(dGrayMac, dGrayMac->ui->bbnshow, dGrayMac->ui->twnshow,
-                QStringLiteral("macgraylist.txt"), grayMacs, QStringLiteral("ssgmac"));
+    const QString fileName = QStringLiteral("macgraylist.txt");
+    const CellRefusals refusals{
+        dnshowmac::tr("Row %1, column \"%2\""),
+        dnshowmac::tr("\"%1\" separates the fields of \"%2\"").arg(QStringLiteral(","), fileName)};
+    showMacList(dGrayMac, dGrayMac->ui->bbnshow, dGrayMac->ui->twnshow, fileName, grayMacs,
+                QStringLiteral("ssgmac"), refusals);
 }

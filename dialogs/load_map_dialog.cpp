@@ -13,12 +13,34 @@
 #include <QMutexLocker>
 #include <QPixmap>
 
+namespace {
+
+const QString mapListFile = QStringLiteral("maplist.txt");
+
+// Only images that load are kept, in the file as in the list the reader rebuilds; a FIFO
+// or a device in a listed file's place is no image and is never opened.
+QStringList loadingImages(const QListWidget* list)
+{
+    QStringList kept;
+    for (const QString& name : entryTexts(list)) {
+        if (QFileInfo(name).isFile() && !QPixmap(name).isNull())
+            kept << name;
+    }
+    return kept;
+}
+
+}  // namespace
+
 DLoadMap::DLoadMap(QWidget* parent) : QDialog(parent), ui(new Ui::DLoadMap)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    acceptWhen(this, ui->bbmap,
-               [this]() { return entriesKept(this, ui->lwloadmap, QStringLiteral("maplist.txt")); });
+    // A name the file cannot keep is refused, and a file that cannot be written is warned
+    // of; either way the dialog stays open with the list as chosen.
+    acceptWhen(this, ui->bbmap, [this]() {
+        return entriesKept(this, ui->lwloadmap, mapListFile)
+               && saveConfigFile(this, mapListFile, loadingImages(ui->lwloadmap));
+    });
 }
 
 DLoadMap::~DLoadMap()
@@ -54,16 +76,8 @@ void mwTrap::ssmap()
     form->lwfindmap->addItems(
         QDir::current().entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Unsorted));
 
-    if (dLoadMap->exec() == QDialog::Accepted) {
-        // Only images that load are kept, in the file as in the list the reader rebuilds;
-        // a FIFO or a device in a listed file's place is no image and is never opened.
-        QStringList kept;
-        for (const QString& name : entryTexts(form->lwloadmap)) {
-            if (QFileInfo(name).isFile() && !QPixmap(name).isNull())
-                kept << name;
-        }
-        if (saveConfigFile(dLoadMap, QStringLiteral("maplist.txt"), kept))
-            readMapList();
-    }
+    // Accepted only once the file is written.
+    if (dLoadMap->exec() == QDialog::Accepted)
+        readMapList();
     debugLog(QStringLiteral("end ssmap"));
 }

@@ -10,12 +10,22 @@
 
 #include <QDir>
 
+namespace {
+
+const QString mibListFile = QStringLiteral("loadmib.txt");
+
+}  // namespace
+
 DMib::DMib(QWidget* parent) : QDialog(parent), ui(new Ui::DMib)
 {
     ui->setupUi(this);
     setDialogFlags(this);
-    acceptWhen(this, ui->bbmib,
-               [this]() { return entriesKept(this, ui->lwloadmib, QStringLiteral("loadmib.txt")); });
+    // A name the file cannot keep is refused, and a file that cannot be written is warned
+    // of; either way the dialog stays open with the list as chosen.
+    acceptWhen(this, ui->bbmib, [this]() {
+        return entriesKept(this, ui->lwloadmib, mibListFile)
+               && saveConfigFile(this, mibListFile, entryTexts(ui->lwloadmib));
+    });
 }
 
 DMib::~DMib()
@@ -41,7 +51,7 @@ void mwTrap::ssmib()
     // The list shows the file, not the library's tree: a name that failed to load stays.
     form->lwloadmib->clear();
     QStringList lines;
-    readConfigLines(QStringLiteral("loadmib.txt"), &lines);
+    readConfigLines(mibListFile, &lines);
     for (const QString& line : qAsConst(lines)) {
         const QString name = line.trimmed();
         if (!name.isEmpty())
@@ -52,9 +62,9 @@ void mwTrap::ssmib()
                                   .entryList({QStringLiteral("*.mib"), QStringLiteral("*.txt")},
                                              QDir::Files, QDir::Unsorted));
 
-    // Nothing is unloaded: a MIB taken off the list stays loaded until the program ends.
-    if (dMib->exec() == QDialog::Accepted
-        && saveConfigFile(dMib, QStringLiteral("loadmib.txt"), entryTexts(form->lwloadmib))) {
+    // Accepted only once the file is written. Nothing is unloaded: a MIB taken off the list
+    // stays loaded until the program ends.
+    if (dMib->exec() == QDialog::Accepted) {
         loadMibList();
         showTrapsWithNewMibs();
     }

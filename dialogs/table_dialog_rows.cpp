@@ -31,11 +31,10 @@ bool allEmpty(const QStringList& cells)
 // The column whose cell holds a separator of its file, or -1. A separator of more than
 // one character can also form where two cells meet ("a=" then "b" for "==" gives "a===b",
 // read back as "a" and "=b"), so such a meeting counts as held by the first cell.
-int columnWithSeparator(const QStringList& cells, const TableFile& file, QString* separator)
+int columnWithSeparator(const QStringList& cells, const TableFile& file)
 {
     for (int column = 0; column < cells.size(); ++column) {
-        *separator = heldSeparator(cells[column], file.separators.value(column));
-        if (!separator->isEmpty())
+        if (!heldSeparator(cells[column], file.separators.value(column)).isEmpty())
             return column;
     }
     for (int column = 0; column + 1 < cells.size(); ++column) {
@@ -43,18 +42,15 @@ int columnWithSeparator(const QStringList& cells, const TableFile& file, QString
             if (candidate.size() < 2 || !file.separators.value(column + 1).contains(candidate))
                 continue;
             const QString line = cells[column] + candidate + cells[column + 1];
-            if (splitFields(line, candidate) == QStringList{cells[column], cells[column + 1]})
-                continue;
-            *separator = candidate;
-            return column;
+            if (splitFields(line, candidate) != QStringList{cells[column], cells[column + 1]})
+                return column;
         }
     }
     return -1;
 }
 
-// The first cell of a row that its file cannot keep, with the reason (a separator's in the
-// texts of the dialog's own class); -1 when there is none.
-int refusedColumn(const QStringList& cells, const TableFile& file, const char* context,
+// The first cell of a row that its file cannot keep, with the reason; -1 when there is none.
+int refusedColumn(const QStringList& cells, const TableFile& file, const CellRefusals& refusals,
                   QString* reason)
 {
     for (int column = 0; column < cells.size(); ++column) {
@@ -69,36 +65,28 @@ int refusedColumn(const QStringList& cells, const TableFile& file, const char* c
         if (!reason->isEmpty())
             return column;
     }
-    QString separator;
-    const int column = columnWithSeparator(cells, file, &separator);
+    const int column = columnWithSeparator(cells, file);
     if (column >= 0)
-        *reason = separator.trimmed().isEmpty()
-                      ? QCoreApplication::translate(context,
-                                                    "a blank separates the fields of \"%1\"")
-                            .arg(file.fileName)
-                      : QCoreApplication::translate(context,
-                                                    "\"%1\" separates the fields of \"%2\"")
-                            .arg(separator, file.fileName);
+        *reason = refusals.separatorHeld;
     return column;
 }
 
 // Refuses the first cell of a kept row, or of a row only partly filled, that its file
 // cannot keep, and selects its row; true when there is none.
-bool rowsKept(QDialog* dialog, QTableWidget* table, const TableFile& file)
+bool rowsKept(QDialog* dialog, QTableWidget* table, const TableFile& file,
+              const CellRefusals& refusals)
 {
-    const char* context = dialog->metaObject()->className();
     for (int row = 0; row < table->rowCount(); ++row) {
         const QStringList cells = trimmedCells(table, row, file.upperCase);
         if (allEmpty(cells))
             continue;
         QString reason;
-        const int column = refusedColumn(cells, file, context, &reason);
+        const int column = refusedColumn(cells, file, refusals, &reason);
         if (column < 0)
             continue;
         table->selectRow(row);
-        const QString where = QCoreApplication::translate(context, "Row %1, column \"%2\"")
-                                  .arg(row + 1)
-                                  .arg(table->horizontalHeaderItem(column)->text());
+        const QString where =
+            refusals.place.arg(row + 1).arg(table->horizontalHeaderItem(column)->text());
         refuseValue(dialog, where, reason);
         return false;
     }
@@ -145,12 +133,13 @@ QList<QStringList> savedRows(const QTableWidget* table, bool upperCase)
 
 void runTableDialog(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
                     const QList<QStringList>& rows, const TableFile& file,
+                    const CellRefusals& refusals,
                     const std::function<bool(const QList<QStringList>&)>& save)
 {
     fillRows(table, rows);
     relabelButtons(box);
-    acceptWhen(dialog, box, [dialog, table, file, save]() {
-        return rowsKept(dialog, table, file) && save(savedRows(table, file.upperCase));
+    acceptWhen(dialog, box, [dialog, table, file, refusals, save]() {
+        return rowsKept(dialog, table, file, refusals) && save(savedRows(table, file.upperCase));
     });
     dialog->exec();
 }
@@ -162,7 +151,8 @@ TableFile macListFile(const QString& fileName)
 }
 
 void showMacList(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
-                 const QString& fileName, QSet<MacListEntry*>& list, const QString& slotName)
+                 const QString& fileName, QSet<MacListEntry*>& list, const QString& slotName,
+                 const CellRefusals& refusals)
 {
     debugLog(QStringLiteral("begin ") + slotName);
     QList<QStringList> rows;
@@ -171,7 +161,7 @@ void showMacList(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
         for (const MacListEntry* entry : qAsConst(list))
             rows << QStringList{entry->mac, entry->description};
     }
-    runTableDialog(dialog, box, table, rows, macListFile(fileName),
+    runTableDialog(dialog, box, table, rows, macListFile(fileName), refusals,
                    [dialog, fileName, &list](const QList<QStringList>& saved) {
                        return saveRows(
                            dialog, fileName, saved,

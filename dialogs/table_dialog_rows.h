@@ -29,6 +29,14 @@ struct TableFile {
     bool upperCase = false;
 };
 
+// A table dialog's refusals in its own words (its translation context): where the refused
+// cell lies ("Row %1, column \"%2\"": its row and its column's title), and why its file
+// cannot keep a cell that holds one of the file's separators.
+struct CellRefusals {
+    QString place;
+    QString separatorHeld;
+};
+
 // The table holds exactly `rows`, one item per cell.
 void fillRows(QTableWidget* table, const QList<QStringList>& rows);
 // "Add": a row of empty items at the end; the current row does not change.
@@ -48,6 +56,7 @@ QList<QStringList> savedRows(const QTableWidget* table, bool upperCase);
 // save.
 void runTableDialog(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
                     const QList<QStringList>& rows, const TableFile& file,
+                    const CellRefusals& refusals,
                     const std::function<bool(const QList<QStringList>&)>& save);
 
 // The records of a program-wide list or set are replaced under dataLock. The old ones are
@@ -84,6 +93,7 @@ bool saveRows(QWidget* parent, const QString& fileName, const QList<QStringList>
 // The showing slot of a MAC list dialog: the rows of `list` (MAC and description), and
 // on "Save" the file rewritten and the list rebuilt in the form its reader gives.
 void showMacList(QDialog* dialog, QDialogButtonBox* box, QTableWidget* table,
-                 const QString& fileName, QSet<MacListEntry*>& list, const QString& slotName);
+                 const QString& fileName, QSet<MacListEntry*>& list, const QString& slotName,
+                 const CellRefusals& refusals);
 // The file of a MAC list: two columns that cannot hold ",", saved upper-cased.
 TableFile macListFile(const QString& fileName);

@@ -30,6 +30,10 @@ void dwhitemac::on_pbdel_clicked()
 
 void mwTrap::sswmac()
 {
-    showMacList(dWhiteMac, dWhiteMac->ui->bbwhite, dWhiteMac->ui->twwhite,
-                QStringLiteral("macwhitelist.txt"), whiteMacs, QStringLiteral("sswmac"));
+    const QString fileName = QStringLiteral("macwhitelist.txt");
+    const CellRefusals refusals{
+        dwhitemac::tr("Row %1, column \"%2\""),
+        dwhitemac::tr("\"%1\" separates the fields of \"%2\"").arg(QStringLiteral(","), fileName)};
+    showMacList(dWhiteMac, dWhiteMac->ui->bbwhite, dWhiteMac->ui->twwhite, fileName, whiteMacs,
+                QStringLiteral("sswmac"), refusals);
 }

@@ -4,9 +4,9 @@
 #include "app/mwtrap.h"
 #include "support/app_folder.h"
 #include "support/config_bytes.h"
+#include "support/popup_menu.h"
 #include "ui_mwtrap.h"
 
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QtTest>
 
@@ -16,40 +16,17 @@ Q_DECLARE_METATYPE(CommandPort)
 class TestContextMenus : public QObject {
     Q_OBJECT
 
-    // The entries of the menu a right click on `table` opens.
-    QStringList menuEntries(QTableWidget* table)
-    {
-        QStringList entries;
-        QTimer::singleShot(100, [&entries]() {
-            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions())
-                entries << action->text();
-            menu->close();
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
-        QApplication::sendEvent(table, &event);
-        return entries;
-    }
-
     // For each entry of the monitor menu's "Custom commands", whether it shows an icon.
     QList<bool> customIcons(QTableWidget* table)
     {
         QList<bool> icons;
-        QTimer::singleShot(100, [&icons]() {
-            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
+        popupmenu::readOnRightClick(table, [&icons](QMenu* menu) {
             for (QAction* action : menu->actions()) {
                 if (action->menu() && action->text() == QLatin1String("Custom commands"))
                     for (QAction* entry : action->menu()->actions())
                         icons << !entry->icon().isNull();
             }
-            menu->close();
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
-        QApplication::sendEvent(table, &event);
         return icons;
     }
 
@@ -99,7 +76,7 @@ private slots:
         mwTrap window;
         QTableWidget* table = window.ui->twMon;
         table->setCurrentCell(-1, -1);
-        QCOMPARE(menuEntries(table), QStringList());
+        QCOMPARE(popupmenu::entries(table), QStringList());
 
         if (table->rowCount() == 0)
             table->setRowCount(1);
@@ -107,15 +84,15 @@ private slots:
         table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Port5")));
         table->setCurrentCell(0, 0);
         monIdle = false;
-        QCOMPARE(menuEntries(table), (QStringList{"Show map", "Copy"}));
+        QCOMPARE(popupmenu::entries(table), (QStringList{"Show map", "Copy"}));
         monIdle = true;
-        const QStringList entries = menuEntries(table);
+        const QStringList entries = popupmenu::entries(table);
         QVERIFY(entries.contains("Enable port"));
         QVERIFY(entries.contains("Custom commands"));
         QCOMPARE(entries.last(), QStringLiteral("Copy"));
 
-        QCOMPARE(menuEntries(window.ui->twTrap).size(), 5);
-        QVERIFY(!menuEntries(window.ui->twMes).contains("Custom commands"));
+        QCOMPARE(popupmenu::entries(window.ui->twTrap).size(), 5);
+        QVERIFY(!popupmenu::entries(window.ui->twMes).contains("Custom commands"));
 
         // A command's icon is read only from a regular file: "1.png" is a FIFO here.
         QImage image(4, 3, QImage::Format_RGB32);

@@ -112,6 +112,9 @@ private slots:
     void mapNotSaved_data();
     void mapNotSaved();
 
+    void failedSaveKeepsTheChoice_data();
+    void failedSaveKeepsTheChoice();
+
     void unkeptNameRefused_data();
     void unkeptNameRefused();
     void russianTexts();
@@ -232,18 +235,15 @@ void TestListDialogs::mibCyrillicAndEmptyList()
 
 void TestListDialogs::mibNotSaved_data()
 {
-    addUnsavedWays(true);
+    addUnsavedWays(false);
 }
 
-// Leaving unsaved, or a save that fails, keeps the file's bytes and loads no MIB.
+// Leaving unsaved keeps the file's bytes and loads no MIB.
 void TestListDialogs::mibNotSaved()
 {
     QFETCH(QString, how);
     const QByteArray old = "missing.mib\n";
     writeBytes(QStringLiteral("loadmib.txt"), old);
-    const auto lock = LockedFile::forCase(how, QStringLiteral("loadmib.txt"));
-    if (lock && !lock->locked())
-        QSKIP("chattr +i is not available here");
 
     const QStringList boxes = showDialog(window, &mwTrap::ssmib, [&](QDialog* dialog) {
         Ui::DMib* form = static_cast<DMib*>(dialog)->ui;
@@ -253,7 +253,7 @@ void TestListDialogs::mibNotSaved()
     });
     QCOMPARE(fileBytes(QStringLiteral("loadmib.txt")), old);
     QCOMPARE(parsed(QStringLiteral("boilerTrap")), OidVector());
-    checkSaveWarning(boxes, lock != nullptr, QStringLiteral("loadmib.txt"));
+    QCOMPARE(boxes, QStringList());
 }
 
 // A trap received before a MIB is loaded shows the MIB's names once the dialog is saved,
@@ -364,19 +364,16 @@ void TestListDialogs::mapSaveKeepsImagesThatLoad()
 
 void TestListDialogs::mapNotSaved_data()
 {
-    addUnsavedWays(true);
+    addUnsavedWays(false);
 }
 
-// Leaving unsaved, or a save that fails, keeps the file's bytes and the maps in memory.
+// Leaving unsaved keeps the file's bytes and the maps in memory.
 void TestListDialogs::mapNotSaved()
 {
     QFETCH(QString, how);
     const QByteArray old = "plan.bmp\n";
     writeBytes(QStringLiteral("maplist.txt"), old);
     readMapList();
-    const auto lock = LockedFile::forCase(how, QStringLiteral("maplist.txt"));
-    if (lock && !lock->locked())
-        QSKIP("chattr +i is not available here");
 
     const QStringList boxes = showDialog(window, &mwTrap::ssmap, [&](QDialog* dialog) {
         Ui::DLoadMap* form = static_cast<DLoadMap*>(dialog)->ui;
@@ -388,8 +385,75 @@ void TestListDialogs::mapNotSaved()
     });
     QCOMPARE(fileBytes(QStringLiteral("maplist.txt")), old);
     QCOMPARE(mapSnapshot(), QStringList{"plan.bmp|7x5"});
-    checkSaveWarning(boxes, lock != nullptr, QStringLiteral("maplist.txt"));
+    QCOMPARE(boxes, QStringList());
 }
+
+void TestListDialogs::failedSaveKeepsTheChoice_data()
+{
+    QTest::addColumn<bool>("maps");
+    QTest::newRow("MIB list") << false;
+    QTest::newRow("map list") << true;
+}
+
+// A save into a file that cannot be replaced is warned of and leaves the dialog open with
+// the list as chosen, the file and memory as before; once the file may be replaced, "Save"
+// writes the choice, applies it and closes the dialog.
+void TestListDialogs::failedSaveKeepsTheChoice()
+{
+    QFETCH(bool, maps);
+    const QString listFile = maps ? QStringLiteral("maplist.txt") : QStringLiteral("loadmib.txt");
+    const QString first = maps ? QStringLiteral("plan.bmp") : QStringLiteral("missing.mib");
+    const QString added = maps ? QStringLiteral("second.bmp") : QStringLiteral("kestrix-e.mib");
+    writeBytes(QStringLiteral("mibs/kestrix-e.mib"), mibText("KESTRIX-E-MIB", "eaveTrap", 5));
+    writeBytes(listFile, first.toLatin1() + '\n');
+    readMapList();
+    const QStringList mapsBefore = mapSnapshot();
+    auto lock = std::make_unique<LockedFile>(listFile);
+    if (!lock->locked())
+        QSKIP("chattr +i is not available here");
+
+    bool openAfterFailure = false;
+    QStringList chosen, kept;
+    QByteArray bytesAfterFailure;
+    QStringList mapsAfterFailure;
+    OidVector mibAfterFailure;
+    bool closedBySave = false;
+    const QStringList boxes =
+        showDialog(window, maps ? &mwTrap::ssmap : &mwTrap::ssmib, [&](QDialog* dialog) {
+            QListWidget* loaded = dialog->findChild<QListWidget*>(maps ? "lwloadmap" : "lwloadmib");
+            clickEntry(dialog->findChild<QListWidget*>(maps ? "lwfindmap" : "lwfindmib"), added);
+            click(dialog->findChild<QPushButton*>("pbadd"));
+            chosen = entries(loaded);
+            click(saveButton(dialog));
+            openAfterFailure = dialog->isVisible();
+            kept = entries(loaded);
+            bytesAfterFailure = fileBytes(listFile);
+            mapsAfterFailure = mapSnapshot();
+            mibAfterFailure = parsed(QStringLiteral("eaveTrap"));
+            lock.reset();
+            click(saveButton(dialog));
+            closedBySave = !dialog->isVisible();
+            if (!closedBySave)
+                click(cancelButton(dialog));
+        });
+    QFile::remove(QStringLiteral("mibs/kestrix-e.mib"));
+
+    checkSaveWarning(boxes, true, listFile);
+    QCOMPARE(chosen, (QStringList{first, added}));
+    QVERIFY(openAfterFailure);
+    QCOMPARE(kept, chosen);
+    QCOMPARE(bytesAfterFailure, first.toLatin1() + '\n');
+    QVERIFY(closedBySave);
+    QCOMPARE(fileBytes(listFile), (first + '\n' + added + '\n').toLatin1());
+    if (maps) {
+        QCOMPARE(mapsAfterFailure, mapsBefore);
+        QCOMPARE(mapSnapshot(), (QStringList{"plan.bmp|7x5", "second.bmp|3x2"}));
+    } else {
+        QCOMPARE(mibAfterFailure, OidVector());
+        QCOMPARE(parsed(QStringLiteral("eaveTrap")), enterprise(5));
+    }
+}
+
 void TestListDialogs::unkeptNameRefused_data()
 {
     QTest::addColumn<bool>("maps");

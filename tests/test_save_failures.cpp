@@ -303,8 +303,7 @@ private slots:
     void fullDiskKeepsTheFile_data() { addKinds(); }
 
     // Nothing can be written: the file keeps its bytes, one warning names it, no temporary
-    // file is left, and a settings or table dialog stays open as changed while memory is as
-    // before.
+    // file is left, and the dialog stays open as changed while memory is as before.
     void fullDiskKeepsTheFile()
     {
         QFETCH(QString, kind);
@@ -324,15 +323,47 @@ private slots:
         QCOMPARE(fileBytes(under.file), old);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
                  sorted({QStringLiteral("filler"), QStringLiteral("plan.bmp"), under.file}));
-        QCOMPARE(stayedOpen, under.family != Family::List);
-        if (under.family != Family::List) {
-            QStringList shownAfter;
-            showDialog(window, under.slot, [&](QDialog* dialog) {
-                shownAfter = shownTexts(dialog);
+        QVERIFY(stayedOpen);
+        QStringList shownAfter;
+        showDialog(window, under.slot, [&](QDialog* dialog) {
+            shownAfter = shownTexts(dialog);
+            click(cancelButton(dialog));
+        });
+        QCOMPARE(shownAfter, shownBefore);
+    }
+
+    void roomAgainSaves_data() { addKinds(); }
+
+    // A save that failed on a full disk leaves the dialog working: once there is room, "Save"
+    // in the same showing writes what a save with room writes, and closes the dialog.
+    void roomAgainSaves()
+    {
+        QFETCH(QString, kind);
+        const Kind& under = lay(kind);
+        const bool changed = under.family != Family::List;
+        bool stayedOpen = false;
+        QCOMPARE(save(under, changed, &stayedOpen), QStringList());
+        const QByteArray expected = fileBytes(under.file);
+
+        lay(kind);
+        fillDisk(disk);
+        bool openAfterFailure = false;
+        bool closedBySave = false;
+        const QStringList boxes = showDialog(window, under.slot, [&](QDialog* dialog) {
+            if (changed)
+                under.change(dialog);
+            click(saveButton(dialog));
+            openAfterFailure = dialog->isVisible();
+            QFile::remove(QStringLiteral("filler"));
+            click(saveButton(dialog));
+            closedBySave = !dialog->isVisible();
+            if (!closedBySave)
                 click(cancelButton(dialog));
-            });
-            QCOMPARE(shownAfter, shownBefore);
-        }
+        });
+        checkSaveWarning(boxes, true, under.file);
+        QVERIFY(openAfterFailure);
+        QVERIFY(closedBySave);
+        QCOMPARE(fileBytes(under.file), expected);
     }
 
     void readOnlyFolderSaves_data() { addKinds(); }
