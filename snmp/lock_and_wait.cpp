@@ -15,6 +15,9 @@
 // that reads traps, the trap listener. No answer is read by a thread that did not ask, and
 // no trap callback runs in any other thread: the GUI thread's SETs never run one.
 //
+// The GUI thread's waits keep its window painted and take the queued signals of the
+// monitor thread; the user's input waits until the request has ended.
+//
 // The library is handed over fairly: while the GUI thread waits for it, any other thread
 // that does not already hold it waits before its next call.
 //
@@ -93,6 +96,8 @@ constexpr int servingGapMs = 1000;
 constexpr int catchUpLimitMs = 500;
 // A pause reads the sessions in slices of this length, asking between them whether it is over.
 constexpr int servingSliceMs = 20;
+// The GUI thread waiting for its own request looks after its window this often.
+constexpr int paintingSliceMs = 10;
 
 // Milliseconds since start-up on a steady clock, for the time of the last serving wait.
 qint64 steadyMs()
@@ -206,6 +211,14 @@ bool readOwnSessions(int limitMs)
     return ready > 0;
 }
 
+// Paints the GUI thread's windows and delivers what other threads have queued for it,
+// without the user's input and without the lock.
+void keepWindowPainted()
+{
+    const LibraryReleased released;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 // What a request's callback leaves for the wait of its thread. Written and read under the
 // lock; the frame lives until the callback has run.
 struct Awaited {
@@ -249,8 +262,12 @@ int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** resp
         return STAT_ERROR;
     }
     const OwnRequest own(snmp_sess_pointer(session));
-    while (awaited.waiting)
-        readOwnSessions(-1);
+    const bool painting = inGuiThread();
+    while (awaited.waiting) {
+        readOwnSessions(painting ? paintingSliceMs : -1);
+        if (painting && awaited.waiting)
+            keepWindowPainted();
+    }
     *response = awaited.response;
     return awaited.status;
 }
