@@ -5,7 +5,8 @@
 # anchor: the same actions with the monitor thread stopped. bench/gui_freeze_probe is the
 # program's own start on the sample folder (tools/sample, polled every 300 s, so that the
 # thread sits in its dummy requests), with the two sample switches on 127.0.0.2 and .3 and
-# Debian's net-snmp MIB files to load.
+# Debian's net-snmp MIB files to load. "Disable silent" is "Disable port" on a row of
+# 127.0.0.3 with that switch's agent stopped (SIGSTOP) for the SET's 6 s.
 # Usage: bench/gui_freeze.sh [build folder]   (default: build; another tree's build folder
 # measures that tree, once bench/gui_freeze_probe.cpp is built there)
 set -eu
@@ -29,16 +30,9 @@ for address in 127.0.0.2 127.0.0.3; do
     dir="$work/switch-$address"
     mkdir -p "$dir"
     cp "$top/tools/sample/switches/$address.json" "$dir/fixture.json"
-    cat > "$dir/snmpd.conf" <<CONF
-rocommunity public 127.0.0.0/8
-rwcommunity private 127.0.0.0/8
-pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $dir/fixture.json $dir/requests.log
-pass_persist .1.3.6.1.4.1.171 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.4.1.171 $dir/fixture.json $dir/requests.log
-CONF
-    snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
-        "udp:$address:161" >"$dir/out.txt" 2>&1 &
-    pids="$pids $!"
+    start_switch "$address"
 done
+silent_pid=$switch_pid
 
 # snmpd starts each pass_persist back-end at the first request below its OID: the vendor
 # one now, so that the first "Clear FDB" is not timed with a Python start.
@@ -56,7 +50,7 @@ cp /usr/share/snmp/mibs/*.txt "$probe/mibs/"
 (cd "$probe/mibs" && ls) > "$probe/loadmib.txt"
 
 # The probe's own notes only: the library reports every import the MIB files lack.
-(cd "$probe" && QT_QPA_PLATFORM=offscreen ./kestrix 2>err.txt) || { cat "$probe/err.txt" >&2; exit 1; }
+(cd "$probe" && GUI_FREEZE_SILENT_PID=$silent_pid QT_QPA_PLATFORM=offscreen ./kestrix 2>err.txt) || { cat "$probe/err.txt" >&2; exit 1; }
 grep -E '^(note|box): ' "$probe/err.txt" >&2 || true
 for address in 127.0.0.2 127.0.0.3; do
     echo "$address: $(grep -c '^set ' "$work/switch-$address/requests.log" || true) SETs taken"

@@ -9,6 +9,9 @@
 // time of each call, the latest tick of a 10 ms timer from the action's start to 100 ms after
 // its end. The dummy request is seen by this probe itself: it binds 127.0.0.1:161, the
 // request's address, answers nothing and notes when a datagram with a new request id comes.
+// With GUI_FREEZE_SILENT_PID set to the process id of 127.0.0.3's agent, "Disable port" is
+// also made on that switch's first row with the agent stopped (SIGSTOP), so that the SET
+// waits its whole 6 s, and the agent is continued after it.
 // Usage: gui_freeze_probe
 #include "app/globals.h"
 #include "app/logs.h"
@@ -30,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -244,6 +248,22 @@ int main(int argc, char* argv[])
             return msSince(start);
         };
     };
+    // "Disable port" on the first row of 127.0.0.3, its agent stopped meanwhile.
+    const pid_t silentPid = pid_t(qEnvironmentVariableIntValue("GUI_FREEZE_SILENT_PID"));
+    auto silentPort = [&window, &timed, silentPid](Clock::time_point due) {
+        int row;
+        {
+            QMutexLocker locker(&dataLock);
+            row = int(std::find_if(monRows.cbegin(), monRows.cend(),
+                                   [](const MonRow* r) { return r->device == QLatin1String("127.0.0.3"); })
+                      - monRows.cbegin());
+        }
+        window.ui->twMon->setCurrentCell(row, 0);
+        ::kill(silentPid, SIGSTOP);
+        const double wall = timed(due, [&window] { window.on_portoff(); });
+        ::kill(silentPid, SIGCONT);
+        return wall;
+    };
     std::vector<Action> actions{
         {"Disable port", port(true), {}},
         {"Enable port", port(false), {}},
@@ -251,13 +271,18 @@ int main(int argc, char* argv[])
         {"Clear FDB (2)", slot(&mwTrap::on_clefdb2), {}},
         {"filters Save", save(&mwTrap::ssflt), {}},
         {"MIB Save", save(&mwTrap::ssmib), {}},
+        {"Disable silent", silentPort, {}},
     };
+    if (silentPid <= 0)
+        actions.pop_back();
     // Which action, how many seconds into a dummy request: the port clicks spread over the
     // whole wait, the others early and late in it.
-    const std::vector<std::pair<int, double>> plan{
+    std::vector<std::pair<int, double>> plan{
         {0, 0.5}, {1, 1.5}, {0, 2.5}, {1, 3.5}, {0, 4.5}, {1, 5.5}, {2, 1.0}, {3, 1.0},
         {2, 4.0}, {3, 4.0}, {4, 1.0}, {4, 4.0}, {5, 1.0}, {5, 4.0},
     };
+    if (silentPid > 0)
+        plan.insert(plan.end(), {{6, 0.5}, {6, 3.0}});
 
     auto measure = [&](Action& action, double intoRequest, Clock::time_point due) {
         const size_t firstTick = ticksLate.size();

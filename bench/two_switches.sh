@@ -15,13 +15,7 @@ ports = {str(p): {"step": 1000, "counters": {"inOctets": {"base": 0, "step": 500
 fdb = [{"mac": "02:00:00:00:%02x:%02x" % (last, p), "port": p} for p in range(1, 25)]
 print(json.dumps({"ports": ports, "fdb": fdb}))
 PY
-    cat > "$dir/snmpd.conf" <<CONF
-rocommunity public 127.0.0.0/8
-pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $dir/fixture.json $dir/requests.log
-CONF
-    snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
-        "udp:$address:161" >"$dir/out.txt" 2>&1 &
-    pids="$pids $!"
+    start_switch "$address"
 done
 
 # program_folder NAME BINARY PORT: BINARY as "kestrix" in a folder of its own, set to poll

@@ -1,6 +1,7 @@
-# Sourced by the benchmarks inside their loopback-only namespace: a work folder ($work, made
-# under $work_under when that is set and can hold it) removed at the end with every process
-# listed in $pids, net-snmp's persistent folder in it, and the waits for what they start.
+# Sourced by the benchmarks inside their loopback-only namespace, with $top set: a work folder
+# ($work, made under $work_under when that is set and can hold it) removed at the end with
+# every process listed in $pids, net-snmp's persistent folder in it, the waits for what they
+# start, and the simulated switches.
 work=$(mktemp -d ${work_under:+-p "$work_under"} 2>/dev/null || mktemp -d)
 pids=""
 cleanup() {
@@ -20,4 +21,21 @@ wait_for() {  # seconds, then a command that succeeds when ready
         [ "$limit" -gt 0 ] || { echo "timed out waiting for: $*" >&2; exit 1; }
         sleep 1
     done
+}
+
+# start_switch ADDRESS: a simulated switch on ADDRESS:161 (read "public", write "private")
+# serving $work/switch-ADDRESS/fixture.json, which the caller has written; its request log
+# beside it. Sets $switch_pid.
+start_switch() {
+    dir="$work/switch-$1"
+    cat > "$dir/snmpd.conf" <<CONF
+rocommunity public 127.0.0.0/8
+rwcommunity private 127.0.0.0/8
+pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $dir/fixture.json $dir/requests.log
+pass_persist .1.3.6.1.4.1.171 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.4.1.171 $dir/fixture.json $dir/requests.log
+CONF
+    snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
+        "udp:$1:161" >"$dir/out.txt" 2>&1 &
+    switch_pid=$!
+    pids="$pids $switch_pid"
 }

@@ -47,6 +47,8 @@ bool monStopRequested()
 void MyThreadMon::run()
 {
     debugLog(QStringLiteral("begin run MyThreadMon"));
+    // Traps are read in this thread's waits only, never while the GUI thread waits for a SET.
+    snmplib::readTrapsInThisThread();
     int end;
     {
         QMutexLocker locker(&dataLock);

@@ -29,13 +29,17 @@ constexpr int maxNestedCallbacks = 8;
 // Trap callbacks running in this thread now, one inside another.
 extern thread_local int callbackDepth;
 
-// Sends `pdu` and waits for its answer while the library reads every open session (the
-// trap listener's among them), or with `serving` false only `session`; called with the
-// lock held, released while blocked. The library's status (STAT_SUCCESS, STAT_TIMEOUT,
-// STAT_ERROR); `response` is then the caller's to free.
-int awaitResponse(netsnmp_session* session, bool serving, netsnmp_pdu* pdu, netsnmp_pdu** response);
-// Some thread has just waited in the library, serving the sessions.
-void noteServed();
+// Sends `pdu` and waits for its answer while the library reads this thread's sessions (the
+// trap listener's among them in the thread that reads traps); called with the lock held,
+// released while blocked. The library's status (STAT_SUCCESS, STAT_TIMEOUT, STAT_ERROR);
+// `response` is then the caller's to free.
+int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** response);
+// A request of the thread that reads traps, nested too deep in trap callbacks to read the
+// listener: it leaves the listener unserved while it waits.
+bool waitUnserved();
+// The trap listener's session as the library's single-session calls take it, or null when
+// it is closed (trap_session.cpp); with the lock held.
+void* listenerSession();
 
 // The library's settings and its log handler, once (library_setup.cpp); with the lock held.
 void ensureLibrary();

@@ -1,4 +1,4 @@
-// The library lock, and the waits in which the library reads its sessions.
+// The library lock, and the waits in which the library reads sessions.
 //
 // Debian's net-snmp is built without its reentrancy support: the traditional API (the
 // session list, the settings store, the MIB tree) must never run in two threads at once.
@@ -8,21 +8,22 @@
 // The lock is held for each call into the library, never while a thread is blocked in
 // select: a request that waits 6 s for a silent agent leaves the library free for the
 // other thread all that time. A wait inside a trap callback releases every level of the
-// lock its thread holds and takes them all back before its next call. Both threads may
-// then wait on the same sockets; whichever wakes first reads, the other finds nothing (the
-// library reads its UDP sockets without blocking) and waits on. An answer may thus be read,
-// and its callback run, by the thread that did not ask: the callback writes into the
-// asker's frame under the lock and wakes the asker through its own event descriptor.
+// lock its thread holds and takes them all back before its next call.
+//
+// Each thread reads only its own sessions: those of its requests in progress (the outer
+// ones too, when a trap callback's request waits inside another request) and, in the thread
+// that reads traps, the trap listener. No answer is read by a thread that did not ask, and
+// no trap callback runs in any other thread: the GUI thread's SETs never run one.
+//
+// The GUI thread's waits keep its window painted and take the queued signals of the
+// monitor thread; the user's input waits until the request has ended.
 //
 // The library is handed over fairly: while the GUI thread waits for it, any other thread
 // that does not already hold it waits before its next call.
 //
 // The callback's own requests serve the listener too, so a burst of traps could nest one
-// callback in another without end; past a few levels a nested request reads only its own
-// session, and the remaining traps wait in the socket for an outer wait.
-//
-// Waits that are not requests (a pause, a started process) serve the sessions in short
-// slices, so that what ends them is asked often.
+// callback in another without end; past a few levels a nested request leaves the listener
+// alone, and the remaining traps wait in the socket for an outer wait.
 #include "snmp/library_internal.h"
 
 #include <QCoreApplication>
@@ -30,9 +31,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <sys/eventfd.h>
 #include <sys/select.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,6 +39,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace snmplib {
 namespace internal {
@@ -90,12 +90,14 @@ thread_local int callbackDepth = 0;
 
 namespace {
 
-// A serving wait reads the sessions in slices of this length.
-constexpr int servingSliceMs = 20;
 // A thread that has not waited in the library for this long serves it before it goes on.
 constexpr int servingGapMs = 1000;
 // How long such a catch-up may read datagrams that are already waiting.
 constexpr int catchUpLimitMs = 500;
+// A pause reads the sessions in slices of this length, asking between them whether it is over.
+constexpr int servingSliceMs = 20;
+// The GUI thread waiting for its own request looks after its window this often.
+constexpr int paintingSliceMs = 10;
 
 // Milliseconds since start-up on a steady clock, for the time of the last serving wait.
 qint64 steadyMs()
@@ -109,65 +111,120 @@ qint64 steadyMs()
 }
 std::atomic<qint64> lastServedMs{0};
 
-// Blocks in select with every level of the lock that this thread holds released, then
-// takes them all back (handing over fairly, as at the first level).
+void noteServed()
+{
+    lastServedMs = steadyMs();
+}
+
+// The thread whose waits read the trap listener.
+std::atomic<std::thread::id> trapReader{std::thread::id()};
+
+// The sessions of this thread's requests in progress, innermost last.
+thread_local std::vector<void*> ownRequests;
+
+class OwnRequest {
+public:
+    explicit OwnRequest(void* session) { ownRequests.push_back(session); }
+    ~OwnRequest() { ownRequests.pop_back(); }
+    OwnRequest(const OwnRequest&) = delete;
+    OwnRequest& operator=(const OwnRequest&) = delete;
+};
+
+bool readsTraps()
+{
+    return trapReader.load() == std::this_thread::get_id();
+}
+
+// The listener this wait reads, if any: the trap reader's, unless nested too deep.
+void* listenerToRead()
+{
+    return readsTraps() && callbackDepth < maxNestedCallbacks ? listenerSession() : nullptr;
+}
+
 int selectReleased(int fds, fd_set* readable, timeval* timeout)
 {
-    const int depth = heldDepth;
-    heldDepth = 0;
-    for (int level = 0; level < depth; ++level)
-        libraryMutex.unlock();
-    const int ready = select(fds, readable, nullptr, nullptr, timeout);
-    const int error = errno;
-    if (depth > 0) {
-        acquire();
-        for (int level = 1; level < depth; ++level)
-            libraryMutex.lock();
+    int ready;
+    int error;
+    {
+        const LibraryReleased released;
+        ready = select(fds, readable, nullptr, nullptr, timeout);
+        error = errno;
     }
-    heldDepth = depth;
     errno = error;
     return ready;
 }
 
-// One select of every open session for up to `ms`, then the library's reads or its
-// timeouts; with the lock held. True when some session had something to read.
-bool readSessions(int ms)
+// One round of this thread's waiting, with the lock held: select on its sessions until the
+// first of them is due for a retry or a timeout, and for at most `limitMs` when that is not
+// negative; then read what is readable and run the timeouts that are due. The listener is
+// read last, since its callback may wait (and read this thread's other sessions) itself.
+// True when something was readable.
+bool readOwnSessions(int limitMs)
 {
+    std::vector<void*> sessions = ownRequests;
+    void* const listener = listenerToRead();
+    if (listener)
+        sessions.push_back(listener);
     int fds = 0;
-    int block = 0;
     fd_set readable;
     FD_ZERO(&readable);
-    timeval timeout{ms / 1000, (ms % 1000) * 1000};
-    snmp_select_info(&fds, &readable, &timeout, &block);
-    const int ready = selectReleased(fds, &readable, &timeout);
-    if (ready > 0)
-        snmp_read(&readable);
-    else if (ready == 0)
-        snmp_timeout();
-    noteServed();
+    qint64 dueMs = -1;
+    for (void* session : sessions) {
+        // Each session on its own: the library's select info of one session would reset
+        // what an earlier one set for the timeout.
+        int sessionFds = 0;
+        int block = NETSNMP_SNMPBLOCK;
+        fd_set sessionReadable;
+        FD_ZERO(&sessionReadable);
+        timeval timeout{0, 0};
+        snmp_sess_select_info_flags(session, &sessionFds, &sessionReadable, &timeout, &block,
+                                    NETSNMP_SELECT_NOALARMS);
+        for (int fd = 0; fd < sessionFds; ++fd) {
+            if (FD_ISSET(fd, &sessionReadable))
+                FD_SET(fd, &readable);
+        }
+        fds = std::max(fds, sessionFds);
+        if (!block) {
+            const qint64 ms = qint64(timeout.tv_sec) * 1000 + (timeout.tv_usec + 999) / 1000;
+            dueMs = dueMs < 0 ? ms : std::min(dueMs, ms);
+        }
+    }
+    const qint64 waitMs = limitMs < 0 ? dueMs : dueMs < 0 ? limitMs : std::min<qint64>(dueMs, limitMs);
+    const QDeadlineTimer due = dueMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(dueMs);
+    timeval wait{long(waitMs / 1000), long(waitMs % 1000) * 1000};
+    const int ready = selectReleased(fds, &readable, waitMs < 0 ? nullptr : &wait);
+    if (ready > 0) {
+        for (void* session : sessions) {
+            // The listener may have been closed meanwhile by another thread.
+            if (session != listener || listener == listenerToRead())
+                snmp_sess_read(session, &readable);
+        }
+    } else if (ready < 0 && errno != EINTR) {
+        QThread::msleep(1);  // a failing select must not spin; the timeouts still end the wait
+    }
+    if (ready == 0 || due.hasExpired()) {
+        for (void* session : ownRequests)
+            snmp_sess_timeout(session);
+    }
+    if (listener)
+        noteServed();
     return ready > 0;
 }
 
-// What a thread waiting for an answer selects on besides the sessions: another thread that
-// runs its request's callback signals it here.
-struct WakeUp {
-    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    ~WakeUp()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-thread_local WakeUp wakeUp;
+// Paints the GUI thread's windows and delivers what other threads have queued for it,
+// without the user's input and without the lock.
+void keepWindowPainted()
+{
+    const LibraryReleased released;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
-// What a request's callback leaves for the thread that waits for its answer. Written and
-// read under the lock; the frame lives until the callback has run.
+// What a request's callback leaves for the wait of its thread. Written and read under the
+// lock; the frame lives until the callback has run.
 struct Awaited {
     bool waiting = true;
     int status = STAT_ERROR;
     netsnmp_pdu* response = nullptr;
-    std::thread::id owner = std::this_thread::get_id();
-    int wakeFd = wakeUp.fd;
 };
 
 int answerCallback(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic)
@@ -182,16 +239,14 @@ int answerCallback(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void*
     } else if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
         awaited->status = STAT_TIMEOUT;
     }
-    if (awaited->owner != std::this_thread::get_id() && awaited->wakeFd >= 0)
-        eventfd_write(awaited->wakeFd, 1);
     return 1;
 }
 
 }  // namespace
 
-void noteServed()
+bool waitUnserved()
 {
-    lastServedMs = steadyMs();
+    return readsTraps() && callbackDepth >= maxNestedCallbacks;
 }
 
 // snmp_synch_response checks the library's timeouts only when no socket is readable: while
@@ -199,54 +254,19 @@ void noteServed()
 // as they keep coming. This wait reads the sessions the same way and checks the timeouts
 // whenever their time has come. It returns only once the request's callback has run, since
 // the callback writes to this frame.
-int awaitResponse(netsnmp_session* session, bool serving, netsnmp_pdu* pdu, netsnmp_pdu** response)
+int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** response)
 {
-    void* const only = serving ? nullptr : snmp_sess_pointer(session);
     Awaited awaited;
     if (snmp_async_send(session, pdu, answerCallback, &awaited) == 0) {
         snmp_free_pdu(pdu);
         return STAT_ERROR;
     }
+    const OwnRequest own(snmp_sess_pointer(session));
+    const bool painting = inGuiThread();
     while (awaited.waiting) {
-        int fds = 0;
-        // Blocking on input: the library then sets the timeout to its next due time.
-        // Non-blocking with a zero timeout would make this a busy loop.
-        int block = NETSNMP_SNMPBLOCK;
-        fd_set readable;
-        FD_ZERO(&readable);
-        timeval timeout{0, 0};
-        snmp_sess_select_info_flags(only, &fds, &readable, &timeout, &block, NETSNMP_SELECT_NOALARMS);
-        if (awaited.wakeFd >= 0) {
-            FD_SET(awaited.wakeFd, &readable);
-            fds = std::max(fds, awaited.wakeFd + 1);
-        } else if (block || timeout.tv_sec > 0 || timeout.tv_usec > servingSliceMs * 1000) {
-            // Without a wake-up, look at the frame again every slice.
-            block = 0;
-            timeout = timeval{0, servingSliceMs * 1000};
-        }
-        const qint64 dueMs = qint64(timeout.tv_sec) * 1000 + (timeout.tv_usec + 999) / 1000;
-        const QDeadlineTimer due = block ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(dueMs);
-        const int ready = selectReleased(fds, &readable, block ? nullptr : &timeout);
-        if (ready > 0 && awaited.wakeFd >= 0 && FD_ISSET(awaited.wakeFd, &readable)) {
-            eventfd_t count = 0;
-            eventfd_read(awaited.wakeFd, &count);
-        }
-        if (!awaited.waiting)
-            break;  // answered, or timed out, in the other thread meanwhile
-        if (ready > 0) {
-            if (serving)
-                snmp_read(&readable);
-            else
-                snmp_sess_read(only, &readable);
-        } else if (ready < 0 && errno != EINTR) {
-            QThread::msleep(1);  // a failing select must not spin; the timeouts still end the wait
-        }
-        if (ready == 0 || due.hasExpired()) {
-            if (serving)
-                snmp_timeout();
-            else
-                snmp_sess_timeout(only);
-        }
+        readOwnSessions(painting ? paintingSliceMs : -1);
+        if (painting && awaited.waiting)
+            keepWindowPainted();
     }
     *response = awaited.response;
     return awaited.status;
@@ -258,10 +278,32 @@ using internal::LibraryLock;
 using internal::catchUpLimitMs;
 using internal::ensureLibrary;
 using internal::lastServedMs;
-using internal::readSessions;
+using internal::readOwnSessions;
 using internal::servingGapMs;
 using internal::servingSliceMs;
 using internal::steadyMs;
+
+LibraryReleased::LibraryReleased() : depth_(internal::heldDepth)
+{
+    internal::heldDepth = 0;
+    for (int level = 0; level < depth_; ++level)
+        internal::libraryMutex.unlock();
+}
+
+LibraryReleased::~LibraryReleased()
+{
+    if (depth_ > 0) {
+        internal::acquire();
+        for (int level = 1; level < depth_; ++level)
+            internal::libraryMutex.lock();
+    }
+    internal::heldDepth = depth_;
+}
+
+void readTrapsInThisThread()
+{
+    internal::trapReader = std::this_thread::get_id();
+}
 
 void serveSessions(int ms, const std::function<bool()>& over)
 {
@@ -270,7 +312,7 @@ void serveSessions(int ms, const std::function<bool()>& over)
         {
             LibraryLock lock;
             ensureLibrary();
-            readSessions(int(qMin<qint64>(deadline.remainingTime(), servingSliceMs)));
+            readOwnSessions(int(qMin<qint64>(deadline.remainingTime(), servingSliceMs)));
         }
         if (over && over())
             return;
@@ -279,14 +321,14 @@ void serveSessions(int ms, const std::function<bool()>& over)
 
 void keepListenerServed()
 {
-    if (steadyMs() - lastServedMs.load() < servingGapMs)
+    if (!internal::readsTraps() || steadyMs() - lastServedMs.load() < servingGapMs)
         return;
     const QDeadlineTimer limit(catchUpLimitMs);
     bool read = true;
     while (read && !limit.hasExpired()) {
         LibraryLock lock;
         ensureLibrary();
-        read = readSessions(0);
+        read = readOwnSessions(0);
     }
 }
 

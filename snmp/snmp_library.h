@@ -3,11 +3,12 @@
 // Every call below takes the library lock for its calls into the library, and a request
 // releases it while it is blocked waiting for its answer, so another thread gets in within
 // milliseconds however long the wait (see lock_and_wait.cpp for the recursive lock, its
-// fair hand-over to the GUI thread, and waits inside the trap callback). Notifications for
-// the trap listener are read by the library only while some thread waits in a request;
-// the handler set with setNotificationHandler() then runs in that thread, with the lock
-// held, and may itself make requests. A request nested too deep in such handlers reads
-// only its own session and waits about a second at most.
+// fair hand-over to the GUI thread, and waits inside the trap callback). Each thread's
+// waits read only its own sessions; notifications for the trap listener are read only
+// while the thread that reads traps waits. The handler set with setNotificationHandler()
+// then runs in that thread, with the lock held, and may itself make requests. A request
+// nested too deep in such handlers leaves the listener alone and waits about a second at
+// most. The GUI thread's waits keep its windows painted.
 #pragma once
 
 #include "app/globals.h"
@@ -133,12 +134,30 @@ void setNotificationHandler(NotificationHandler handler);
 
 // ---- waits that serve the listener ---------------------------------------------------------
 
-// Passes `ms` milliseconds letting the library read its open sessions (the trap listener's
-// among them) and run their callbacks in this thread; ends early once `over` says so
-// (asked after every slice of a few milliseconds).
+// From now on the trap listener is read in this thread's waits (the monitor thread's, from
+// its start) and in no other: every other thread's requests read only their own sessions.
+void readTrapsInThisThread();
+// Passes `ms` milliseconds letting the library read this thread's sessions (the trap
+// listener's, in the thread that reads traps) and run their callbacks in this thread; ends
+// early once `over` says so (asked after every slice of a few milliseconds).
 void serveSessions(int ms, const std::function<bool()>& over = nullptr);
-// When no thread has waited in the library for a second (every request failed before it
-// was sent), reads the datagrams that are waiting now, for at most half a second.
+// In the thread that reads traps, when no wait has served the listener for a second (every
+// request failed before it was sent), reads the datagrams that are waiting now, for at most
+// half a second.
 void keepListenerServed();
+
+// Lets other threads into the library while this thread blocks in something else (a name
+// lookup inside a trap callback): releases every level of the lock this thread holds, and
+// takes them back when it goes.
+class LibraryReleased {
+public:
+    LibraryReleased();
+    ~LibraryReleased();
+    LibraryReleased(const LibraryReleased&) = delete;
+    LibraryReleased& operator=(const LibraryReleased&) = delete;
+
+private:
+    const int depth_;
+};
 
 }  // namespace snmplib

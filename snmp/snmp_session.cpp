@@ -51,16 +51,18 @@ QVector<Variable> copyVariables(const netsnmp_pdu* pdu)
     return out;
 }
 
-// A wait that reads only its own session leaves the trap listener unserved, so it lasts
+// A wait that leaves the trap listener unserved (nested too deep in trap callbacks) lasts
 // about a second in all, whatever patience the session has: the session's timeout and
 // retries are cut to that for the one request and put back after it.
 constexpr long unservedWaitUs = 1000000;
 
 class UnservedPatience {
 public:
-    explicit UnservedPatience(netsnmp_session* session)
-        : session_(session), timeout_(session->timeout), retries_(session->retries)
+    UnservedPatience(netsnmp_session* session, bool unserved)
+        : session_(unserved ? session : nullptr), timeout_(session->timeout), retries_(session->retries)
     {
+        if (!session_)
+            return;
         if (session->timeout <= 0 || session->timeout >= unservedWaitUs) {
             session->timeout = unservedWaitUs;
             session->retries = 0;
@@ -70,6 +72,8 @@ public:
     }
     ~UnservedPatience()
     {
+        if (!session_)
+            return;
         session_->timeout = timeout_;
         session_->retries = retries_;
     }
@@ -77,17 +81,15 @@ public:
     UnservedPatience& operator=(const UnservedPatience&) = delete;
 
 private:
-    netsnmp_session* session_;
-    long timeout_;
-    int retries_;
+    netsnmp_session* const session_;
+    const long timeout_;
+    const int retries_;
 };
 
 }  // namespace
 
 using internal::LibraryLock;
-using internal::callbackDepth;
 using internal::ensureLibrary;
-using internal::maxNestedCallbacks;
 
 Session::Session(const QString& peer, const QString& community, const Patience& patience)
 {
@@ -168,17 +170,11 @@ Status Session::request(void* request, QVector<Variable>* answer)
     }
     netsnmp_session* session = static_cast<netsnmp_session*>(handle_);
     netsnmp_pdu* response = nullptr;
-    const bool serving = callbackDepth < maxNestedCallbacks;
     int status;
-    if (serving) {
-        status = internal::awaitResponse(session, true, pdu, &response);
-    } else {
-        UnservedPatience patience(session);
-        status = internal::awaitResponse(session, false, pdu, &response);
+    {
+        const UnservedPatience patience(session, internal::waitUnserved());
+        status = internal::awaitResponse(session, pdu, &response);
     }
-    // A request that failed before it was sent did not wait, so it served nothing.
-    if (serving && (status == STAT_SUCCESS || status == STAT_TIMEOUT))
-        internal::noteServed();
     Status result = Status::Failure;
     if (status == STAT_SUCCESS && response) {
         result = response->errstat == SNMP_ERR_NOERROR ? Status::Success : Status::ErrorStatus;

@@ -12,6 +12,8 @@ namespace {
 using internal::LibraryLock;
 
 netsnmp_session* trapSession = nullptr;
+// The same session as the library's single-session calls take it.
+void* trapSessionPointer = nullptr;
 std::atomic<bool> listenerOpen{false};
 std::atomic<NotificationHandler> notificationHandler{nullptr};
 
@@ -51,6 +53,11 @@ int trapCallback(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu,
 
 }  // namespace
 
+void* internal::listenerSession()
+{
+    return trapSessionPointer;
+}
+
 using internal::ensureLibrary;
 
 ListenerResult openTrapListener(const QString& port)
@@ -79,7 +86,9 @@ ListenerResult openTrapListener(const QString& port)
     settings.isAuthoritative = SNMP_SESS_UNKNOWNAUTH;
     // On failure snmp_add has already released the transport: it must not be freed here.
     trapSession = snmp_add(&settings, transport, nullptr, nullptr);
-    if (!trapSession)
+    if (trapSession)
+        trapSessionPointer = snmp_sess_pointer(trapSession);
+    else
         snmp_sess_perror("snmptrapd", &settings);
     debugLog(QStringLiteral("end snmptrapd_add_session"));
     listenerOpen = trapSession != nullptr;
@@ -92,6 +101,7 @@ void closeTrapListener()
     if (trapSession)
         snmp_close(trapSession);
     trapSession = nullptr;
+    trapSessionPointer = nullptr;
     listenerOpen = false;
 }
 

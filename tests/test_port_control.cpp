@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -161,12 +164,57 @@ private slots:
         QVERIFY(!lines.contains(QStringLiteral("===port on/off===")));
     }
 
+    // A SET to an address where nothing answers waits the library's 6 s. Meanwhile the window
+    // paints what asks to be painted, a 10 ms timer keeps ticking, and the monitor thread's
+    // countdown of its wait reaches the status bar.
     void silentAddressTimesOut()
     {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* viewport = window->ui->twMon->viewport();
+        int paints = 0;
+        QObject counter;
+        struct PaintCounter : QObject {
+            int* count;
+            explicit PaintCounter(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                *count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paintCounter(&paints);
+        viewport->installEventFilter(&paintCounter);
+        QVector<qint64> ticks;
+        QStringList messages;
+        QElapsedTimer clock;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, &counter, [&] {
+            ticks << clock.elapsed();
+            const QString message = window->statusBar()->currentMessage();
+            if (messages.isEmpty() || messages.last() != message)
+                messages << message;
+            viewport->update();
+        });
         clearAll();
+        clock.start();
+        timer.start(10);
         setsnmmovalue(QStringLiteral("127.0.0.9"), QStringLiteral("1.3.6.1.2.1.2.2.1.7.1"), 'i',
                       QStringLiteral("2"));
+        const qint64 setMs = clock.elapsed();
+        timer.stop();
+        viewport->removeEventFilter(&paintCounter);
+        window->hide();
+
         QCOMPARE(shownStatuses(), (QStringList{"Installation !STAT_TIMEOUT", "Installation not completed"}));
+        qint64 longestGap = ticks.isEmpty() ? setMs : ticks.first();
+        for (int i = 1; i < ticks.size(); ++i)
+            longestGap = qMax(longestGap, ticks[i] - ticks[i - 1]);
+        qInfo("the SET waited %lld ms: %d ticks (the longest gap %lld ms), %d paints", setMs, int(ticks.size()),
+              longestGap, paints);
+        QVERIFY2(setMs >= 5000, qPrintable(QString::number(setMs)));
+        QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+        QVERIFY(paints > 10);
+        QVERIFY2(messages.filter(QStringLiteral("Delay: left")).size() >= 2, qPrintable(messages.join('|')));
     }
 
     void noRowSendsNothing()

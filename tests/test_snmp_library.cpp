@@ -208,6 +208,7 @@ private slots:
     {
         QCOMPARE(snmplib::openTrapListener(QStringLiteral("11170")), snmplib::ListenerResult::Open);
         snmplib::setNotificationHandler(nesting::waitForSilence);
+        snmplib::readTrapsInThisThread();
         std::atomic<int> sent{0};
         std::thread sender([&sent] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -239,7 +240,10 @@ private slots:
         snmplib::setNotificationHandler(nesting::waitForSilence);
         nesting::waits.clear();
         nesting::deepest = 0;
-        std::unique_ptr<QThread> other(QThread::create([] { nesting::waitForSilence(snmplib::Notification()); }));
+        std::unique_ptr<QThread> other(QThread::create([] {
+            snmplib::readTrapsInThisThread();
+            nesting::waitForSilence(snmplib::Notification());
+        }));
         other->start();
         QTRY_COMPARE_WITH_TIMEOUT(nesting::deepest.load(), 1, 2000);
         QVERIFY(nesting::sendLinkDown(QStringLiteral("11171")));

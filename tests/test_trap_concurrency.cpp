@@ -1,8 +1,9 @@
 // Two threads in the library at once: while one waits for an answer the other gets in
-// within milliseconds, an answer read by either thread reaches the thread that asked, and
-// traps arriving in a burst while both make requests are each handled exactly once, in
-// whichever thread waits, with the interface-name GETs re-entering the library from inside
-// the callback. Run under ThreadSanitizer by tools/tsan-tests.
+// within milliseconds, each thread's answers come in their own time whatever the other
+// waits for, and traps arriving in a burst while both make requests are each handled
+// exactly once, all in the thread that reads traps, with the interface-name GETs
+// re-entering the library from inside the callback; the GUI thread's requests meanwhile
+// handle none. Run under ThreadSanitizer by tools/tsan-tests.
 #include "app/communic.h"
 #include "app/globals.h"
 #include "snmp/snmp_library.h"
@@ -11,6 +12,7 @@
 #include "support/trap_serving.h"
 #include "trap/trap_listener.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QThread>
@@ -29,6 +31,26 @@ const QString silentAddress = QStringLiteral("127.0.0.9");
 const QString sequenceOid = QStringLiteral("1.3.6.1.4.1.99999.1.0");
 constexpr int portCount = 4;
 constexpr int trapCount = 200;
+
+// How long each trap's handling took, from the debug lines written since `mark` (a byte
+// offset): "begin snmp_input" to its own "end snmp_input", nested handlings matched as such.
+QVector<qint64> trapHandlingMs(qint64 mark)
+{
+    QFile file(QStringLiteral("debug.txt"));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(mark))
+        return {};
+    QVector<qint64> took;
+    QVector<QDateTime> begun;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QDateTime time = QDateTime::fromString(line.section(',', 0, 0), QStringLiteral("dd.MM.yyyy-hh:mm:ss:zzz"));
+        const QString text = line.section(',', 1);
+        if (text == QLatin1String("begin snmp_input"))
+            begun << time;
+        else if (text.startsWith(QLatin1String("end snmp_input")) && !begun.isEmpty())
+            took << begun.takeLast().msecsTo(time);
+    }
+    return took;
+}
 
 QStringList numberedTrap(int number)
 {
@@ -108,7 +130,7 @@ private slots:
         QVERIFY2(dummyMs >= 5000, qPrintable(QString::number(dummyMs)));
     }
 
-    void answerReadByEitherThread_data()
+    void answersWhileTheOtherThreadWaits_data()
     {
         QTest::addColumn<bool>("guiThreadAsks");
         QTest::newRow("the GUI thread asks") << true;
@@ -116,9 +138,9 @@ private slots:
     }
 
     // One thread asks a switch that answers at once while the other waits in requests to a
-    // silent agent: each answer comes in its own time, whichever thread reads it, never
-    // after the other thread's wait or at the request's own timeout.
-    void answerReadByEitherThread()
+    // silent agent: each answer comes in its own time, never after the other thread's wait
+    // or at the request's own timeout.
+    void answersWhileTheOtherThreadWaits()
     {
         QFETCH(bool, guiThreadAsks);
         OidVector upTime;
@@ -160,17 +182,20 @@ private slots:
     void burstWhileBothThreadsRequest()
     {
         // What the trap table does with each announcement: take every record announced.
+        // The connections end with the test, as the locals they use do.
+        QObject receiver;
         QList<TrapEntry*> shown;
-        connect(communic, &Communic::sendText, this, [&shown] {
+        connect(communic, &Communic::sendText, &receiver, [&shown] {
             QMutexLocker locker(&dataLock);
             shown << announcedTraps;
             announcedTraps.clear();
         });
 
         std::atomic<int> inGuiThread{0}, inOtherThread{0};
-        connect(communic, &Communic::sendText, this, [&] {
+        connect(communic, &Communic::sendText, &receiver, [&] {
             ++(QThread::currentThread() == thread() ? inGuiThread : inOtherThread);
         }, Qt::DirectConnection);
+        std::atomic<int> guiSets{0};
 
         std::atomic<bool> stop{false};
         std::atomic<int> senderFailures{0};
@@ -181,6 +206,7 @@ private slots:
             }
         }));
         std::unique_ptr<QThread> poller(QThread::create([&stop] {
+            snmplib::readTrapsInThisThread();
             while (!stop)
                 getValueOID(trapserving::upTimeOid(), switchAddress, community, false);
         }));
@@ -190,6 +216,8 @@ private slots:
         QDeadlineTimer deadline(120000);
         while ((trapserving::queuedTraps() < trapCount || shown.size() < trapCount) && !deadline.hasExpired()) {
             getValueOID(trapserving::upTimeOid(), switchAddress, community, false);
+            guiSets += sendSet(QStringLiteral("adminStatus"), switchAddress, QStringLiteral("1.3.6.1.2.1.2.2.1.7.1"),
+                               'i', QStringLiteral("1"));
             QCoreApplication::processEvents();
             // The GUI re-sorts the monitored rows while the other thread's traps look them up.
             for (int turn = 0; turn < 5; ++turn) {
@@ -204,9 +232,13 @@ private slots:
         QVERIFY(sender->wait(60000));
         QVERIFY(poller->wait(60000));
         QCoreApplication::processEvents();
+        snmplib::readTrapsInThisThread();
         QCOMPARE(senderFailures.load(), 0);
-        qInfo("handled in the GUI thread: %d, in the other: %d", inGuiThread.load(), inOtherThread.load());
-        QVERIFY(inGuiThread > 0 && inOtherThread > 0);
+        qInfo("handled in the GUI thread: %d, in the other: %d; SETs from the GUI thread: %d", inGuiThread.load(),
+              inOtherThread.load(), guiSets.load());
+        QVERIFY(guiSets > 0);
+        QCOMPARE(inGuiThread.load(), 0);
+        QVERIFY(inOtherThread > 0);
 
         QMutexLocker locker(&dataLock);
         QCOMPARE(trapQueue.size(), trapCount);
@@ -229,6 +261,87 @@ private slots:
         QVERIFY(announcedTraps.isEmpty());
         // Nested calls for one port may both ask its name; the cache keeps it once.
         QCOMPARE(ifNameCache.size(), portCount);
+    }
+
+    // Eight monitored switches, silent to every GET, send a linkDown each, one every 0.9 s,
+    // for a port whose name is not known yet. Each trap's name GET waits two tries of a
+    // second, and the next trap arrives and sends its own GET inside that wait: all of them
+    // together wait no longer than the outermost may, where each would otherwise hold the
+    // ones it nests in for its own two seconds (the first trap's handling 8 s). The GUI
+    // thread's SETs to an answering switch meanwhile take their own time only.
+    void nameGetChainsWhileTheGuiSets()
+    {
+        constexpr int senders = 8;
+        const auto senderAddress = [](int i) { return QStringLiteral("127.0.0.%1").arg(11 + i); };
+        QList<MonRow*> added;
+        {
+            QMutexLocker locker(&dataLock);
+            for (int i = 0; i < senders; ++i) {
+                added << new MonRow;
+                added.last()->device = senderAddress(i);
+                added.last()->ifIndex = 1;
+                monRows << added.last();
+            }
+        }
+        debugLogOn = true;
+        const qint64 mark = QFileInfo(QStringLiteral("debug.txt")).size();
+        const int queuedBefore = trapserving::queuedTraps();
+
+        std::atomic<bool> stop{false};
+        std::unique_ptr<QThread> reader(QThread::create([&stop] {
+            snmplib::readTrapsInThisThread();
+            while (!stop)
+                zaglushka();
+        }));
+        std::atomic<int> sent{0};
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < senders; ++i) {
+                sent += SimSwitch::sendTrap({"-v2c", "-c", community, "--clientaddr=" + senderAddress(i),
+                                             "127.0.0.1:11163", "", "1.3.6.1.6.3.1.1.5.3", "1.3.6.1.2.1.2.2.1.1.50",
+                                             "i", "50"});
+                QThread::msleep(quint64(qMax<qint64>(0, (i + 1) * 900 - clock.elapsed())));
+            }
+        }));
+        reader->start();
+        sender->start();
+
+        qint64 slowestSetMs = 0;
+        int sets = 0;
+        QDeadlineTimer deadline(60000);
+        while ((!sender->isFinished() || trapserving::queuedTraps() < queuedBefore + senders)
+               && !deadline.hasExpired()) {
+            QElapsedTimer took;
+            took.start();
+            sets += sendSet(QStringLiteral("adminStatus"), switchAddress, QStringLiteral("1.3.6.1.2.1.2.2.1.7.2"),
+                            'i', QStringLiteral("1"));
+            slowestSetMs = qMax(slowestSetMs, took.elapsed());
+            QThread::msleep(50);
+        }
+        stop = true;
+        QVERIFY(sender->wait(30000));
+        QVERIFY(reader->wait(30000));
+        snmplib::readTrapsInThisThread();
+        debugLogOn = false;
+        {
+            QMutexLocker locker(&dataLock);
+            for (MonRow* row : qAsConst(added))
+                monRows.removeOne(row);
+        }
+        qDeleteAll(added);
+
+        const QVector<qint64> handling = trapHandlingMs(mark);
+        const qint64 longest = handling.isEmpty() ? -1 : *std::max_element(handling.cbegin(), handling.cend());
+        qInfo("%d traps handled, the longest in %lld ms; %d SETs, the slowest in %lld ms", int(handling.size()),
+              longest, sets, slowestSetMs);
+        QCOMPARE(sent.load(), senders);
+        QCOMPARE(trapserving::queuedTraps(), queuedBefore + senders);
+        QCOMPARE(handling.size(), senders);
+        // Two tries of a second, and what handling a trap takes besides its name GET.
+        QVERIFY2(longest < 3500, qPrintable(QString::number(longest)));
+        QVERIFY(sets > 0);
+        QVERIFY2(slowestSetMs < 500, qPrintable(QString::number(slowestSetMs)));
     }
 };
 

@@ -318,10 +318,14 @@ private slots:
         constexpr int count = 300;
         for (int i = 0; i < count; ++i)
             QVERIFY(SimSwitch::sendTrap(linkDown(switchAddress, 99)));
-        std::unique_ptr<QThread> server(QThread::create([this] { serve(count, 60000); }));
+        std::unique_ptr<QThread> server(QThread::create([this] {
+            snmplib::readTrapsInThisThread();
+            serve(count, 60000);
+        }));
         server->setStackSize(256 * 1024);
         server->start();
         QVERIFY(server->wait(90000));
+        snmplib::readTrapsInThisThread();
         QCOMPARE(trapserving::queuedTraps(), count);
         QCOMPARE(trapserving::eventLines().size(), count);
     }

@@ -161,6 +161,8 @@ private slots:
             thread.wait();
             QFAIL("the thread did not stop");
         }
+        // The stopped monitor thread read the traps; the test's own waits do again.
+        snmplib::readTrapsInThisThread();
         setPinger(nullptr);
         qputenv("PATH", savedPath);
     }

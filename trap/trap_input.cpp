@@ -38,7 +38,13 @@ qint64 steadyMs()
 
 // A try as long as the library's usual timeout, so that a sender answering within it gets
 // its name, and one retry, so that one lost datagram does not lose it.
-const snmplib::Patience nameGetPatience{1000, 1};
+constexpr int nameTryMs = 1000;
+constexpr int nameTries = 2;
+// Traps handled inside a name GET's wait may send name GETs of their own, one inside
+// another: all of them together wait no longer than the outermost one may. A nested GET
+// gets the same two tries, shortened to what is left, and none when the tries would be
+// shorter than this.
+constexpr int shortestNameTryMs = 100;
 
 // A sender whose name GET went unanswered through its retry is not asked again for this
 // long: a switch that drops GETs with its trap community would otherwise cost a wait per
@@ -60,6 +66,8 @@ struct PendingNameGet {
     qint64 sentMs;
 };
 thread_local QVector<PendingNameGet> pendingNameGets;
+// When the outermost of them has waited all it may.
+thread_local QDeadlineTimer nameGetsDeadline;
 
 // While this thread waits in a stranger's name GET: since when that wait is not yet charged
 // to the budget; -1 otherwise. A trap handled inside the wait charges what came before it,
@@ -99,7 +107,7 @@ private:
 bool unansweredInThisThread(const QString& sender, qint64 nowMs)
 {
     for (const PendingNameGet& pending : qAsConst(pendingNameGets)) {
-        if (pending.sender == sender && nowMs - pending.sentMs >= nameGetPatience.timeoutMs)
+        if (pending.sender == sender && nowMs - pending.sentMs >= nameTryMs)
             return true;
     }
     return false;
@@ -107,8 +115,9 @@ bool unansweredInThisThread(const QString& sender, qint64 nowMs)
 
 // The interface name of a sender's port: from the cache, from the name the port poll learnt
 // for a monitored port, or from the sender itself. No GET while the sender's last one timed
-// out recently or an earlier one still waits long unanswered, nor when the program is
-// closing, nor while the budget of strangers' GETs is spent.
+// out recently or an earlier one still waits long unanswered, nor when the name GETs it would
+// wait inside have no time left, nor when the program is closing, nor while the budget of
+// strangers' GETs is spent.
 QString interfaceName(const QString& sender, int ifIndex, const QString& community)
 {
     QString namePortOid;
@@ -132,7 +141,10 @@ QString interfaceName(const QString& sender, int ifIndex, const QString& communi
         namePortOid = oidNamePort;
     }
     const qint64 sentMs = steadyMs();
-    if (monStopRequested() || unansweredInThisThread(sender, sentMs)
+    if (pendingNameGets.isEmpty())
+        nameGetsDeadline.setRemainingTime(nameTries * nameTryMs);
+    const int tryMs = int(qMin<qint64>(nameTryMs, nameGetsDeadline.remainingTime() / nameTries));
+    if (tryMs < shortestNameTryMs || monStopRequested() || unansweredInThisThread(sender, sentMs)
         || (!monitored && !strangerNameGets.left(sentMs)))
         return QString();
     pendingNameGets.append({sender, sentMs});
@@ -140,12 +152,13 @@ QString interfaceName(const QString& sender, int ifIndex, const QString& communi
         unchargedWaitSinceMs = sentMs;
     snmplib::Status status;
     const QString name = getValueOID(namePortOid + QLatin1Char('.') + QString::number(ifIndex), sender, community,
-                                     false, &status, nameGetPatience);
+                                     false, &status, snmplib::Patience{tryMs, nameTries - 1});
     if (!monitored)
         chargeStrangerWait();
     pendingNameGets.removeLast();
     QMutexLocker locker(&dataLock);
-    if (status == snmplib::Status::Timeout)
+    // Shortened tries say nothing of a sender that answers within the usual time.
+    if (status == snmplib::Status::Timeout && tryMs == nameTryMs)
         nameGetFailed.insert(sender, QDeadlineTimer(failedNameRetryMs));
     else if (status == snmplib::Status::Success)
         nameGetFailed.remove(sender);  // it answers: the timeout of a GET nested in this one is void
@@ -179,6 +192,8 @@ void addPortTexts(TrapEntry* entry, const QString& sender)
         }
     }
     if (resolve) {
+        // The resolver may wait: the other thread needs the library meanwhile.
+        const snmplib::LibraryReleased released;
         for (PortMacAddresses& addresses : macs) {
             for (ArpPiece& piece : addresses.pieces)
                 piece = resolvedPiece(piece.ip);

@@ -1,11 +1,12 @@
 // The main window for in-process tests of the monitor and messages tables: started
 // with no monitored ports and its monitor thread stopped, so that a test owns
-// `monRows`, `monIdle` and the tables.
+// `monRows`, `monIdle` and the tables, and its waits read the traps.
 #pragma once
 
 #include "app/globals.h"
 #include "app/mwtrap.h"
 #include "poll/thread_mon.h"
+#include "snmp/snmp_library.h"
 #include "support/app_folder.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ inline mwTrap* open(int trapPort)
     monRunning = false;
     requestPoll(-1);
     window->monThread->wait();
+    snmplib::readTrapsInThisThread();
     QCoreApplication::processEvents();
     {
         QMutexLocker locker(&dataLock);

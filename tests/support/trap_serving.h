@@ -27,7 +27,8 @@ inline const QString& upTimeOid()
 }
 
 // Makes `work` the working folder (the event log goes there, switched on), keeps net-snmp's
-// state in it and opens the trap listener on `port`, with ifName as the port-name OID.
+// state in it and opens the trap listener on `port`, with ifName as the port-name OID. The
+// calling thread reads the traps, as the monitor thread does in the program.
 inline bool openListener(const QTemporaryDir& work, const QString& port)
 {
     if (!work.isValid() || !QDir::setCurrent(work.path()))
@@ -38,6 +39,7 @@ inline bool openListener(const QTemporaryDir& work, const QString& port)
     port_trap = port;
     oidNamePort = QStringLiteral("1.3.6.1.2.1.31.1.1.1.1");
     initTrap();
+    snmplib::readTrapsInThisThread();
     return snmplib::trapListenerOpen();
 }
 
