@@ -4,6 +4,7 @@
 #include "app/logs.h"
 #include "poll/arp_table.h"
 #include "poll/column_walk.h"
+#include "poll/pass_memory.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
 #include "poll/thread_mon.h"
@@ -145,10 +146,12 @@ void getTableOID(const QString& root, const QString& device, const QString& comm
             fdbStatuses.insert(entry);
         }
     });
-    if (status == snmplib::Status::Timeout)
+    if (status == snmplib::Status::Timeout) {
+        markSwitchSilent(device);
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"), 0);
-    else if (status == snmplib::Status::Failure)
+    } else if (status == snmplib::Status::Failure) {
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"), 0);
+    }
     debugLog(QStringLiteral("end getTableOID"));
 }
 
@@ -177,10 +180,10 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
     }
     on_action_arp_triggered();
 
-    // Each walk of a silent switch costs a timeout; a closing window skips the rest.
+    // A silent switch costs one timeout, a closing window none: the other walks are left out.
     const QList<QPair<QString, int>> walks{{macRoot, 0}, {portRoot, 0}, {statRoot, 1}};
     for (const auto& walk : walks)
-        if (!monStopRequested())
+        if (!monStopRequested() && !switchSilent(device))
             getTableOID(walk.first, device, community, walk.second);
     // The join of a long table costs seconds that a closing window need not wait.
     if (monStopRequested()) {
@@ -225,10 +228,12 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
                                                   [&](const snmplib::Variable& var) {
             addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
         });
-        if (status == snmplib::Status::Timeout)
+        if (status == snmplib::Status::Timeout) {
+            markSwitchSilent(device);
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);
-        else if (status == snmplib::Status::Failure)
+        } else if (status == snmplib::Status::Failure) {
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !UNKNOWN ERROR"), 0);
+        }
     }
     addVlan(device, QStringLiteral("default"), 1);
 
@@ -244,12 +249,17 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
     }
     // VlanEntry records stay for the whole run, so they may be held across the GETs.
     for (const auto& vlan : qAsConst(own)) {
-        if (monStopRequested())
+        if (monStopRequested() || switchSilent(device))
             break;
+        snmplib::Status status;
         const QString egress = getValueOID(egressRoot + QLatin1Char('.') + QString::number(vlan.second),
-                                           device, community, true);
-        QMutexLocker locker(&dataLock);
-        vlan.first->egress = egress;
+                                           device, community, true, &status);
+        {
+            QMutexLocker locker(&dataLock);
+            vlan.first->egress = egress;
+        }
+        if (status == snmplib::Status::Timeout)
+            markSwitchSilent(device);
     }
     debugLog(QStringLiteral("end getTableVlan"));
 }

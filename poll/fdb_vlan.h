@@ -9,15 +9,17 @@
 #include <QStringList>
 
 // The ping sweep, a fresh host ARP table, the three forwarding-table column walks and
-// their join into `portMacs`.
+// their join into `portMacs`. The walks are left out once the switch has not answered in
+// this pass.
 void tableMAC(const QString& device, const QString& community, bool doPing);
 
 // A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)
-// or fdbStatuses (mode 1).
+// or fdbStatuses (mode 1). A timeout marks the switch silent in this pass.
 void getTableOID(const QString& root, const QString& device, const QString& community, int mode);
 
 // The VLAN names of a switch (a walk of `root`) into `vlans`, then every VLAN's egress
-// bitmap of that switch.
+// bitmap of that switch. A timeout marks the switch silent in this pass and ends the
+// egress GETs.
 void getTableVlan(const QString& root, const QString& device, const QString& community);
 
 // The rules that decide which joined forwarding-table rows become new `portMacs`.

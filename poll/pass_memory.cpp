@@ -1,0 +1,33 @@
+#include "poll/pass_memory.h"
+
+#include "app/logs.h"
+
+#include <QSet>
+
+namespace {
+
+QSet<QString> silentSwitches;
+
+}  // namespace
+
+void beginPollPass()
+{
+    silentSwitches.clear();
+}
+
+void markSwitchSilent(const QString& device)
+{
+    if (!silentSwitches.contains(device))
+        debugLog(device + QStringLiteral(" did not answer: its rows ask nothing more in this pass"));
+    silentSwitches.insert(device);
+}
+
+void forgetSwitchSilent(const QString& device)
+{
+    silentSwitches.remove(device);
+}
+
+bool switchSilent(const QString& device)
+{
+    return silentSwitches.contains(device);
+}
