@@ -6,13 +6,20 @@
 
 namespace {
 
+int passNumber = 0;
 QSet<QString> silentSwitches;
 
 }  // namespace
 
 void beginPollPass()
 {
+    ++passNumber;
     silentSwitches.clear();
+}
+
+int pollPassNumber()
+{
+    return passNumber;
 }
 
 void markSwitchSilent(const QString& device)

@@ -60,17 +60,13 @@ const char* fdbA = R"([{"mac": "00:1a:2b:3c:4d:5e", "port": 1},
                        {"mac": "08:00:27:00:00:01", "port": 3},
                        {"mac": "08:00:27:00:00:02", "port": 4}])";
 
+// The rows, with the sockets S0, S1, ... in table order.
 void setRows(const QList<QPair<QString, int>>& ports)
 {
+    pollfolder::setRows(ports);
     QMutexLocker locker(&dataLock);
-    freeAll(monRows);
-    for (const auto& port : ports) {
-        auto* row = new MonRow;
-        row->device = port.first;
-        row->ifIndex = port.second;
-        row->socket = QStringLiteral("S%1").arg(monRows.size());
-        monRows << row;
-    }
+    for (int i = 0; i < monRows.size(); ++i)
+        monRows[i]->socket = QStringLiteral("S%1").arg(i);
 }
 
 MonRow* rowAt(int row)

@@ -35,17 +35,12 @@ QJsonObject switchA()
       "fdb": [{"mac": "00:1a:2b:3c:4d:5e", "port": 1}]})").object();
 }
 
+// The rows, with no MACs learnt yet.
 void setRows(const QList<QPair<QString, int>>& ports)
 {
+    pollfolder::setRows(ports);
     QMutexLocker locker(&dataLock);
-    freeAll(monRows);
     freeAll(portMacs);
-    for (const auto& port : ports) {
-        auto* row = new MonRow;
-        row->device = port.first;
-        row->ifIndex = port.second;
-        monRows << row;
-    }
 }
 
 MonRow rowAt(int row)

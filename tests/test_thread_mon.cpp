@@ -16,14 +16,7 @@ const QString nameGet = QStringLiteral("get 1.3.6.1.2.1.31.1.1.1.1.");
 
 void setRows(int count)
 {
-    QMutexLocker locker(&dataLock);
-    freeAll(monRows);
-    for (int port = 1; port <= count; ++port) {
-        auto* row = new MonRow;
-        row->device = swA;
-        row->ifIndex = port;
-        monRows << row;
-    }
+    pollfolder::setRows(pollfolder::portsOf(swA, count));
 }
 
 // Texts as the turns of the thread gave them: each turn ends with the empty status text.

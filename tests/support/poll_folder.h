@@ -9,6 +9,9 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QList>
+#include <QMutexLocker>
+#include <QPair>
 #include <QTemporaryDir>
 
 namespace pollfolder {
@@ -26,6 +29,28 @@ inline bool prepare(const QTemporaryDir& folder)
     setPinger([](const QString&) {});
     setHostArpSource([] { return QByteArray(); });
     return true;
+}
+
+// The monitored rows, in table order: a device and an ifIndex each.
+inline void setRows(const QList<QPair<QString, int>>& ports)
+{
+    QMutexLocker locker(&dataLock);
+    freeAll(monRows);
+    for (const auto& port : ports) {
+        auto* row = new MonRow;
+        row->device = port.first;
+        row->ifIndex = port.second;
+        monRows << row;
+    }
+}
+
+// Ports 1 to `count` of one device.
+inline QList<QPair<QString, int>> portsOf(const QString& device, int count)
+{
+    QList<QPair<QString, int>> ports;
+    for (int port = 1; port <= count; ++port)
+        ports << qMakePair(device, port);
+    return ports;
 }
 
 }  // namespace pollfolder
