@@ -15,8 +15,8 @@ bool isException(int type)
 
 }  // namespace
 
-snmplib::Status walkColumn(snmplib::Session& session, const OidVector& root, const QString& name, int maxRows,
-                           bool processEvents, const std::function<void(const snmplib::Variable&)>& take)
+WalkResult walkColumn(snmplib::Session& session, const OidVector& root, const QString& name, int maxRows,
+                      bool processEvents, const std::function<void(const snmplib::Variable&)>& take)
 {
     OidVector end = root;
     ++end.last();
@@ -26,11 +26,11 @@ snmplib::Status walkColumn(snmplib::Session& session, const OidVector& root, con
         // An agent whose column never ends must not hold a closing window.
         if (monStopRequested()) {
             debugLog(name + QStringLiteral(" stop"));
-            return snmplib::Status::Success;
+            return {WalkEnd::Unfinished, snmplib::Status::Success};
         }
         if (rows >= maxRows) {
             debugLog(name + QStringLiteral(" cut at %1 rows").arg(rows));
-            return snmplib::Status::Success;
+            return {WalkEnd::Cut, snmplib::Status::Success};
         }
         if (processEvents)
             QCoreApplication::processEvents();
@@ -38,14 +38,18 @@ snmplib::Status walkColumn(snmplib::Session& session, const OidVector& root, con
         debugLog(name + QStringLiteral(" start snmp_synch_response"));
         const snmplib::Status status = session.getNext(current, &answer);
         debugLog(name + QStringLiteral(" end snmp_synch_response"));
+        if (status == snmplib::Status::Timeout || status == snmplib::Status::Failure)
+            return {WalkEnd::Unfinished, status};
         if (status != snmplib::Status::Success || answer.isEmpty())
-            return status;
+            return {WalkEnd::Whole, status};
+        WalkEnd ending = WalkEnd::Whole;
         bool walking = true;
         for (const snmplib::Variable& var : qAsConst(answer)) {
             if (snmplib::compareOid(end, var.name) <= 0 || isException(var.type)) {
                 walking = false;
             } else if (snmplib::compareOid(var.name, current) <= 0) {
                 debugLog(name + QStringLiteral(" OID not increasing"));
+                ending = WalkEnd::Cut;
                 walking = false;
             } else {
                 current = var.name;
@@ -54,6 +58,6 @@ snmplib::Status walkColumn(snmplib::Session& session, const OidVector& root, con
             }
         }
         if (!walking)
-            return snmplib::Status::Success;
+            return {ending, snmplib::Status::Success};
     }
 }

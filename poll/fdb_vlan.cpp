@@ -3,7 +3,8 @@
 #include "app/communic.h"
 #include "app/logs.h"
 #include "poll/arp_table.h"
-#include "poll/column_walk.h"
+#include "poll/pass_memory.h"
+#include "poll/table_cuts.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
 #include "poll/thread_mon.h"
@@ -24,11 +25,6 @@ constexpr int statusSelf = 4;
 constexpr int tableMacResetCalls = 100;
 // VLAN names, like every octet value read into the request buffers, hold at most 999 bytes.
 constexpr int maxValueBytes = 999;
-// Where a walk gives up on an agent whose column never ends. The hardware tables of the
-// biggest switches hold some hundreds of thousands of MACs, so a real forwarding-table
-// column stays below 2^20 rows; a VLAN column has at most one row per 12-bit VLAN id.
-constexpr int maxFdbRows = 1 << 20;
-constexpr int maxVlanRows = 1 << 12;
 
 template <typename T>
 QList<T> values(const QSet<T*>& set)
@@ -52,6 +48,15 @@ void addVlan(const QString& device, const QString& name, int vid)
         if (vlan->device == device && vlan->vid == vid)
             return;
     vlans.insert(new VlanEntry{device, name, vid, QString()});
+}
+
+// The forwarding table's columns count as one table: cut when any column was cut, whole
+// when every one ended on its own.
+WalkEnd tableEnd(const QList<WalkEnd>& columns)
+{
+    if (columns.contains(WalkEnd::Cut))
+        return WalkEnd::Cut;
+    return columns.contains(WalkEnd::Unfinished) ? WalkEnd::Unfinished : WalkEnd::Whole;
 }
 
 }  // namespace
@@ -105,18 +110,18 @@ QList<PortMac> newPortMacs(const QList<FdbStatusEntry>& statuses, const QList<Fd
     return added;
 }
 
-void getTableOID(const QString& root, const QString& device, const QString& community, int mode)
+WalkEnd getTableOID(const QString& root, const QString& device, const QString& community, int mode, int maxRows)
 {
     debugLog(QStringLiteral("begin getTableOID"));
     OidVector current;
     if (!snmplib::parseOid(root, &current) || current.isEmpty()) {
         debugLog(QStringLiteral("end getTableOID OID not parse"));
-        return;
+        return WalkEnd::Unfinished;
     }
     snmplib::Session session(device, community);
     if (!session.isOpen()) {
         debugLog(QStringLiteral("end getTableOID session is NULL"));
-        return;
+        return WalkEnd::Unfinished;
     }
     QString macBase, portBase, statusBase;
     {
@@ -126,8 +131,8 @@ void getTableOID(const QString& root, const QString& device, const QString& comm
         statusBase = oidStatTable;
     }
 
-    const snmplib::Status status = walkColumn(session, current, QStringLiteral("getTableOID"), maxFdbRows, true,
-                                              [&](const snmplib::Variable& var) {
+    const WalkResult walk = walkColumn(session, current, QStringLiteral("getTableOID"), maxRows, true,
+                                       [&](const snmplib::Variable& var) {
         if (mode == 0 && var.type == snmplib::TypeInteger) {
             auto* entry = new FdbPortEntry{var.name, oidIndexSuffix(portBase, var.name.size(), var.name.constData()),
                                            int(var.integer), QString(), device};
@@ -145,11 +150,14 @@ void getTableOID(const QString& root, const QString& device, const QString& comm
             fdbStatuses.insert(entry);
         }
     });
-    if (status == snmplib::Status::Timeout)
+    if (walk.status == snmplib::Status::Timeout) {
+        markSwitchSilent(device);
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"), 0);
-    else if (status == snmplib::Status::Failure)
+    } else if (walk.status == snmplib::Status::Failure) {
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"), 0);
+    }
     debugLog(QStringLiteral("end getTableOID"));
+    return walk.end;
 }
 
 void tableMAC(const QString& device, const QString& community, bool doPing)
@@ -177,11 +185,17 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
     }
     on_action_arp_triggered();
 
-    // Each walk of a silent switch costs a timeout; a closing window skips the rest.
-    const QList<QPair<QString, int>> walks{{macRoot, 0}, {portRoot, 0}, {statRoot, 1}};
-    for (const auto& walk : walks)
-        if (!monStopRequested())
-            getTableOID(walk.first, device, community, walk.second);
+    // A silent switch costs one timeout, a closing window none: the other walks are left out.
+    const int limit = tableWalkLimit(device, SwitchTable::Forwarding, maxFdbRows);
+    if (limit > 0) {
+        const QList<QPair<QString, int>> walks{{macRoot, 0}, {portRoot, 0}, {statRoot, 1}};
+        QList<WalkEnd> ends;
+        for (const auto& walk : walks)
+            ends << (monStopRequested() || switchSilent(device)
+                         ? WalkEnd::Unfinished
+                         : getTableOID(walk.first, device, community, walk.second, limit));
+        noteTableWalk(device, SwitchTable::Forwarding, tableEnd(ends));
+    }
     // The join of a long table costs seconds that a closing window need not wait.
     if (monStopRequested()) {
         debugLog(QStringLiteral("end tableMAC stop"));
@@ -215,20 +229,28 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
         debugLog(QStringLiteral("end getTableVlan OID not parse"));
         return;
     }
+    const int limit = tableWalkLimit(device, SwitchTable::Vlan, maxVlanRows);
+    if (limit == 0) {
+        debugLog(QStringLiteral("end getTableVlan left alone"));
+        return;
+    }
     {
         snmplib::Session session(device, community);
         if (!session.isOpen()) {
             debugLog(QStringLiteral("end getTableVlan session is NULL"));
             return;
         }
-        const snmplib::Status status = walkColumn(session, rootOid, QStringLiteral("getTableVlan"), maxVlanRows, false,
-                                                  [&](const snmplib::Variable& var) {
+        const WalkResult walk = walkColumn(session, rootOid, QStringLiteral("getTableVlan"), limit, false,
+                                           [&](const snmplib::Variable& var) {
             addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
         });
-        if (status == snmplib::Status::Timeout)
+        noteTableWalk(device, SwitchTable::Vlan, walk.end);
+        if (walk.status == snmplib::Status::Timeout) {
+            markSwitchSilent(device);
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);
-        else if (status == snmplib::Status::Failure)
+        } else if (walk.status == snmplib::Status::Failure) {
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !UNKNOWN ERROR"), 0);
+        }
     }
     addVlan(device, QStringLiteral("default"), 1);
 
@@ -244,12 +266,17 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
     }
     // VlanEntry records stay for the whole run, so they may be held across the GETs.
     for (const auto& vlan : qAsConst(own)) {
-        if (monStopRequested())
+        if (monStopRequested() || switchSilent(device))
             break;
+        snmplib::Status status;
         const QString egress = getValueOID(egressRoot + QLatin1Char('.') + QString::number(vlan.second),
-                                           device, community, true);
-        QMutexLocker locker(&dataLock);
-        vlan.first->egress = egress;
+                                           device, community, true, &status);
+        {
+            QMutexLocker locker(&dataLock);
+            vlan.first->egress = egress;
+        }
+        if (status == snmplib::Status::Timeout)
+            markSwitchSilent(device);
     }
     debugLog(QStringLiteral("end getTableVlan"));
 }

@@ -3,21 +3,32 @@
 #pragma once
 
 #include "app/globals.h"
+#include "poll/column_walk.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+// Where a walk gives up on an agent whose column never ends. The hardware tables of the
+// biggest switches hold some hundreds of thousands of MACs, so a real forwarding-table
+// column stays below 2^20 rows; a VLAN column has at most one row per 12-bit VLAN id.
+constexpr int maxFdbRows = 1 << 20;
+constexpr int maxVlanRows = 1 << 12;
+
 // The ping sweep, a fresh host ARP table, the three forwarding-table column walks and
-// their join into `portMacs`.
+// their join into `portMacs`. The walks are left out while a cut walk of the switch's
+// table is left alone, and once the switch has not answered in this pass.
 void tableMAC(const QString& device, const QString& community, bool doPing);
 
 // A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)
-// or fdbStatuses (mode 1).
-void getTableOID(const QString& root, const QString& device, const QString& community, int mode);
+// or fdbStatuses (mode 1), of at most `maxRows` rows. A timeout marks the switch silent
+// in this pass.
+WalkEnd getTableOID(const QString& root, const QString& device, const QString& community, int mode,
+                    int maxRows = maxFdbRows);
 
 // The VLAN names of a switch (a walk of `root`) into `vlans`, then every VLAN's egress
-// bitmap of that switch.
+// bitmap of that switch; nothing while a cut walk of its VLAN table is left alone. A
+// timeout marks the switch silent in this pass and ends the egress GETs.
 void getTableVlan(const QString& root, const QString& device, const QString& community);
 
 // The rules that decide which joined forwarding-table rows become new `portMacs`.

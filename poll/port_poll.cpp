@@ -5,6 +5,7 @@
 #include "app/logs.h"
 #include "poll/fdb_vlan.h"
 #include "poll/figures.h"
+#include "poll/pass_memory.h"
 #include "poll/port_details.h"
 #include "snmp/snmp_library.h"
 #include "poll/thread_mon.h"
@@ -14,7 +15,11 @@
 #include <QMutexLocker>
 #include <QObject>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -67,13 +72,13 @@ QStringList requestOids()
 }
 
 // The forwarding table and VLANs of the row's switch, unless the previous row is on
-// the same switch and some MACs are known.
+// the same switch and some MACs are known, or the switch has not answered in this pass.
 void refreshSwitch(const QString& device, const QString& community, bool needed, const QString& vlanRoot)
 {
-    if (!needed || monStopRequested())
+    if (!needed || monStopRequested() || switchSilent(device))
         return;
     tableMAC(device, community, true);
-    if (monStopRequested())
+    if (monStopRequested() || switchSilent(device))
         return;
     if (vlanRoot != QLatin1String("none")) {
         getTableVlan(vlanRoot, device, community);
@@ -82,6 +87,101 @@ void refreshSwitch(const QString& device, const QString& community, bool needed,
     QMutexLocker locker(&dataLock);
     if (vlans.isEmpty())
         vlans.insert(new VlanEntry{device, QStringLiteral("default"), 1, QString()});
+}
+
+// A port found down, or one whose switch did not answer: no load, errors or broadcasts.
+// Call with dataLock held.
+void setNotUp(MonRow* r)
+{
+    r->operUp = false;
+    r->bc = 0;
+    r->pe = 0.0;
+    r->pu = 0;
+    r->totalPackets = 0;
+}
+
+// The counter and time slots of a row, as they stood before a poll.
+struct Samples {
+    std::array<qint64, std::extent_v<decltype(MonRow::prevCounters)>> prev, cur;
+};
+
+Samples samplesOf(const MonRow* r)
+{
+    Samples s;
+    std::copy(std::begin(r->prevCounters), std::end(r->prevCounters), s.prev.begin());
+    std::copy(std::begin(r->curCounters), std::end(r->curCounters), s.cur.begin());
+    return s;
+}
+
+void restoreSamples(MonRow* r, const Samples& s)
+{
+    std::copy(s.prev.cbegin(), s.prev.cend(), std::begin(r->prevCounters));
+    std::copy(s.cur.cbegin(), s.cur.cend(), std::begin(r->curCounters));
+}
+
+enum class RequestsEnd {
+    Sent,        // every request sent, or the rest skipped for a port found down
+    Unanswered,  // a request timed out after the library's retries
+    Abandoned,   // the stop request, or an OID that does not parse: the poll ends here
+};
+
+// Requests 0 to paramCount − 1 of a poll, each answer moved into the row's slots.
+RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& device, int ifIndex,
+                         const QStringList& oids, QString* label)
+{
+    for (int k = 0; k < oids.size(); ++k) {
+        // A closing window does not wait for the rest of a slow switch's requests.
+        if (monStopRequested()) {
+            debugLog(QStringLiteral("end getMonOID stop"));
+            return RequestsEnd::Abandoned;
+        }
+        const QString base = oids[k] + QLatin1Char('.');
+        status(QObject::tr("Device monitoring: %1, port: %2, parameter: %3").arg(device, *label, base));
+        OidVector oid;
+        if (!snmplib::parseOid(base + QString::number(ifIndex), &oid)) {
+            status(QObject::tr("Monitoring end"));
+            debugLog(QStringLiteral("end getMonOID Monitoring end"));
+            return RequestsEnd::Abandoned;
+        }
+        QVector<snmplib::Variable> answer;
+        const snmplib::Status result = session.get({oid}, &answer);
+        // A switch that let one request go unanswered would let every other one go too.
+        if (result == snmplib::Status::Timeout)
+            return RequestsEnd::Unanswered;
+
+        QString failure;
+        bool down = false;
+        {
+            QMutexLocker locker(&dataLock);
+            if (result == snmplib::Status::Success) {
+                const snmplib::Variable* var = answer.isEmpty() ? nullptr : &answer.first();
+                if (k == 0) {
+                    if (r->ifName.isEmpty() && var)
+                        r->ifName = nameText(var->octets);
+                    *label = portLabel(r);
+                } else {
+                    r->prevCounters[k - 1] = r->curCounters[k - 1];
+                    if (var && carriesInteger(var->type))
+                        r->curCounters[k - 1] = static_cast<quint32>(var->integer);
+                }
+            } else {
+                failure = failureText(result, *label);
+            }
+            if (k >= 3) {
+                r->operUp = r->curCounters[idxOper] == 1;
+                r->adminUp = r->curCounters[idxAdmin] == 1;
+                down = !r->operUp;
+                if (down)
+                    setNotUp(r);
+            }
+        }
+        if (!failure.isEmpty())
+            status(failure);
+        // A port that is down costs no more requests than its name, states and one counter.
+        if (down)
+            return RequestsEnd::Sent;
+    }
+    return RequestsEnd::Sent;
 }
 
 }  // namespace
@@ -114,78 +214,55 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
         oids = requestOids();
     }
     const int timeSlot = oids.size() - 1;
+    // A trap, "Update" or a switched port asks the switch again, whatever the pass found.
+    if (!inPass)
+        forgetSwitchSilent(device);
     refreshSwitch(device, community, refresh, vlanRoot);
     status(QObject::tr("Device monitoring: %1").arg(device));
 
+    QString label;
     {
+        QMutexLocker locker(&dataLock);
+        label = portLabel(r);
+    }
+    bool answered = false;
+    if (switchSilent(device)) {
+        debugLog(QStringLiteral("getMonOID switch silent in this pass"));
+    } else {
         snmplib::Session session(device, community);
         if (!session.isOpen()) {
             status(QObject::tr("Monitoring may not start"));
             debugLog(QStringLiteral("end getMonOID Monitoring may not start"));
             return;
         }
-        QString label;
+        Samples before;
         {
             QMutexLocker locker(&dataLock);
+            before = samplesOf(r);
             r->prevCounters[timeSlot] = r->curCounters[timeSlot];
             r->curCounters[timeSlot] = QDateTime::currentDateTime().toMSecsSinceEpoch();
-            label = portLabel(r);
         }
         debugLog(QStringLiteral("getMonOID unit ") + device + QStringLiteral(" port ") + label);
-
-        for (int k = 0; k < oids.size(); ++k) {
-            // A closing window does not wait for the rest of a silent switch's requests.
-            if (monStopRequested()) {
-                debugLog(QStringLiteral("end getMonOID stop"));
-                return;
-            }
-            const QString base = oids[k] + QLatin1Char('.');
-            status(QObject::tr("Device monitoring: %1, port: %2, parameter: %3").arg(device, label, base));
-            OidVector oid;
-            if (!snmplib::parseOid(base + QString::number(ifIndex), &oid)) {
-                status(QObject::tr("Monitoring end"));
-                debugLog(QStringLiteral("end getMonOID Monitoring end"));
-                return;
-            }
-            QVector<snmplib::Variable> answer;
-            const snmplib::Status result = session.get({oid}, &answer);
-
-            QString failure;
-            bool down = false;
-            {
-                QMutexLocker locker(&dataLock);
-                if (result == snmplib::Status::Success) {
-                    const snmplib::Variable* var = answer.isEmpty() ? nullptr : &answer.first();
-                    if (k == 0) {
-                        if (r->ifName.isEmpty() && var)
-                            r->ifName = nameText(var->octets);
-                        label = portLabel(r);
-                    } else {
-                        r->prevCounters[k - 1] = r->curCounters[k - 1];
-                        if (var && carriesInteger(var->type))
-                            r->curCounters[k - 1] = static_cast<quint32>(var->integer);
-                    }
-                } else {
-                    failure = failureText(result, label);
-                }
-                if (k >= 3) {
-                    r->operUp = r->curCounters[idxOper] == 1;
-                    r->adminUp = r->curCounters[idxAdmin] == 1;
-                    down = !r->operUp;
-                    if (down) {
-                        r->bc = 0;
-                        r->pe = 0.0;
-                        r->pu = 0;
-                        r->totalPackets = 0;
-                    }
-                }
-            }
-            if (!failure.isEmpty())
-                status(failure);
-            // A port that is down costs no more requests than its name, states and one counter.
-            if (down)
-                break;
+        switch (sendRequests(session, r, device, ifIndex, oids, &label)) {
+        case RequestsEnd::Abandoned:
+            return;
+        case RequestsEnd::Sent:
+            answered = true;
+            break;
+        case RequestsEnd::Unanswered: {
+            markSwitchSilent(device);
+            // The next answered poll then derives its figures over the whole time since the
+            // last answered one, the time its counters' changes span.
+            QMutexLocker locker(&dataLock);
+            restoreSamples(r, before);
+            break;
         }
+        }
+    }
+    if (!answered) {
+        status(failureText(snmplib::Status::Timeout, label));
+        QMutexLocker locker(&dataLock);
+        setNotUp(r);
     }
 
     int position;

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
+#include "poll/pass_memory.h"
 #include "poll/port_poll.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
@@ -61,6 +62,10 @@ void MyThreadMon::run()
             continue;
         }
 
+        // A pass interrupted by a request goes on as the same pass: the switches that did
+        // not answer in it are still not asked.
+        if (resumeRow == 0)
+            beginPollPass();
         bool interrupted = false;
         for (int i = resumeRow; i < end; ++i) {
             poll(i, true);

@@ -1,11 +1,10 @@
 // The poll of monitored ports against two simulated switches: the requests it sends,
 // the forwarding-table refreshes, the figures, the details and the event-log port lines.
-#include "app/communic.h"
-#include "app/globals.h"
-#include "config/settings_files.h"
 #include "poll/port_poll.h"
 #include "platform/host_arp.h"
 #include "platform/ping.h"
+#include "support/log_lines.h"
+#include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
 #include <QDateTime>
@@ -13,7 +12,6 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QtTest>
 
 #include <memory>
@@ -62,41 +60,19 @@ const char* fdbA = R"([{"mac": "00:1a:2b:3c:4d:5e", "port": 1},
                        {"mac": "08:00:27:00:00:01", "port": 3},
                        {"mac": "08:00:27:00:00:02", "port": 4}])";
 
+// The rows, with the sockets S0, S1, ... in table order.
 void setRows(const QList<QPair<QString, int>>& ports)
 {
+    pollfolder::setRows(ports);
     QMutexLocker locker(&dataLock);
-    freeAll(monRows);
-    for (const auto& port : ports) {
-        auto* row = new MonRow;
-        row->device = port.first;
-        row->ifIndex = port.second;
-        row->socket = QStringLiteral("S%1").arg(monRows.size());
-        monRows << row;
-    }
+    for (int i = 0; i < monRows.size(); ++i)
+        monRows[i]->socket = QStringLiteral("S%1").arg(i);
 }
 
 MonRow* rowAt(int row)
 {
     QMutexLocker locker(&dataLock);
     return monRows[row];
-}
-
-QString logName()
-{
-    return QStringLiteral("log-") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))
-           + QStringLiteral(".txt");
-}
-
-// The event log's port lines (its messages left out) without their date and time.
-QStringList logLines()
-{
-    QFile file(logName());
-    QStringList lines;
-    if (file.open(QIODevice::ReadOnly))
-        for (const QString& line :
-             QTextCodec::codecForName("Windows-1251")->toUnicode(file.readAll()).split('\n', Qt::SkipEmptyParts))
-            lines << line.section(QLatin1Char(','), 1);
-    return lines.filter(QRegularExpression(QStringLiteral("^[01],")));
 }
 
 QStringList gets(const QStringList& requests)
@@ -144,11 +120,7 @@ class TestPortPoll : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(folder.isValid());
-        qputenv("SNMP_PERSISTENT_DIR", folder.path().toLocal8Bit());
-        QVERIFY(QDir::setCurrent(folder.path()));
-        communic = new Communic;
-        setDefaultOids();
+        QVERIFY(pollfolder::prepare(folder));
         eventLogOn = true;
         setPinger([this](const QString& address) { pinged << address; });
         setHostArpSource([] { return QByteArray(arpListing); });
@@ -173,7 +145,7 @@ private slots:
         paramCount = 17;
         oidIdVLAN = QStringLiteral("1.3.6.1.2.1.17.7.1.4.5.1.1");
         oidOctetIn = QStringLiteral("1.3.6.1.2.1.2.2.1.10");
-        QFile::remove(logName());
+        QFile::remove(loglines::eventLogName());
     }
 
     void cleanupTestCase()
@@ -211,7 +183,7 @@ private slots:
     {
         a->clearRequests();
         pass(false);
-        const QStringList lines = logLines();
+        const QStringList lines = loglines::portLines();
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0], QStringLiteral("1,127.0.0.2,gi1,,0,0,0,S0,,,,0,0,0,0,0,0,0,0,0,0,100000000"));
         QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,gi2,,0,0,0,S1,,,,0,0,0,0,0,0,0,0,0,0,0"));
@@ -236,10 +208,10 @@ private slots:
         pass(false);
         // As if the first poll of port 1 had been five minutes ago.
         rowAt(0)->curCounters[16] -= 300000;
-        QFile::remove(logName());
+        QFile::remove(loglines::eventLogName());
         pass(true);
 
-        const QStringList lines = logLines();
+        const QStringList lines = loglines::portLines();
         QCOMPARE(lines.size(), 5);
         // Octet changes of 1.5e9 and 1e9 over about 300 s at 100 Mbit/s: 66 %.
         QCOMPARE(lines[0], QStringLiteral("1,127.0.0.2,gi1,10 (office),66,0.5,1,S0,00 1A 2B 3C 4D 5E,192.0.2.10,-,"

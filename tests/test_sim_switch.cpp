@@ -101,6 +101,7 @@ private slots:
     void clearingObjects();
     void requestLog();
     void fixtureChangesMidRun();
+    void suspendAndResume();
     void startFailsOnTakenAddress();
     void sendTrap();
 
@@ -391,6 +392,22 @@ void TestSimSwitch::fixtureChangesMidRun()
     sw.stop();
     QVERIFY(!sw.isRunning());
     QVERIFY(snmp("snmpget", "127.0.0.4", "public", {kIf + "1.5"}).text.contains("Timeout"));
+}
+
+void TestSimSwitch::suspendAndResume()
+{
+    SimSwitch sw("127.0.0.5", {"public"}, {}, fixtureB());
+    QVERIFY(sw.start());
+    QVERIFY(sw.suspend());
+    QVERIFY(snmp("snmpget", "127.0.0.5", "public", {kIf + "1.5"}).text.contains("Timeout"));
+    QVERIFY(sw.requests().isEmpty());
+    QVERIFY(sw.resume());
+    // The request that waited in the socket is answered now, too late for its asker.
+    QTRY_COMPARE(sw.requests(), QStringList{"get " + kIf + "1.5"});
+    QCOMPARE(value("127.0.0.5", "public", kIf + "1.5"), QString("INTEGER: 5"));
+    QVERIFY(sw.suspend());
+    sw.stop();
+    QVERIFY(!sw.isRunning());
 }
 
 void TestSimSwitch::startFailsOnTakenAddress()

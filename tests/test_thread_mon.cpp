@@ -1,10 +1,6 @@
 // The polling thread: passes, single-row requests, the waits between passes and the stop.
-#include "app/communic.h"
-#include "app/globals.h"
-#include "config/settings_files.h"
 #include "poll/thread_mon.h"
-#include "platform/host_arp.h"
-#include "platform/ping.h"
+#include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
 #include <QJsonDocument>
@@ -20,14 +16,21 @@ const QString nameGet = QStringLiteral("get 1.3.6.1.2.1.31.1.1.1.1.");
 
 void setRows(int count)
 {
-    QMutexLocker locker(&dataLock);
-    freeAll(monRows);
-    for (int port = 1; port <= count; ++port) {
-        auto* row = new MonRow;
-        row->device = swA;
-        row->ifIndex = port;
-        monRows << row;
+    pollfolder::setRows(pollfolder::portsOf(swA, count));
+}
+
+// Texts as the turns of the thread gave them: each turn ends with the empty status text.
+QList<QStringList> inTurns(const QStringList& texts)
+{
+    QList<QStringList> result{{}};
+    for (const QString& text : texts) {
+        if (text.isEmpty())
+            result << QStringList();
+        else
+            result.last() << text;
     }
+    result.removeLast();
+    return result;
 }
 
 }  // namespace
@@ -41,6 +44,7 @@ class TestThreadMon : public QObject {
     std::unique_ptr<SimSwitch> local;
     MyThreadMon thread;
     QStringList events;  // end-of-turn "", delay texts and "menu", as the GUI gets them
+    QStringList seen;    // what a test collects besides, as the GUI gets it
 
     // The ifIndex of every poll, in order, read from the switch's request log.
     QList<int> polledPorts()
@@ -52,18 +56,7 @@ class TestThreadMon : public QObject {
         return ports;
     }
 
-    QList<QStringList> turns() const
-    {
-        QList<QStringList> result{{}};
-        for (const QString& event : events) {
-            if (event.isEmpty())
-                result << QStringList();
-            else
-                result.last() << event;
-        }
-        result.removeLast();
-        return result;
-    }
+    QList<QStringList> turns() const { return inTurns(events); }
 
     void start()
     {
@@ -82,13 +75,7 @@ class TestThreadMon : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(folder.isValid());
-        qputenv("SNMP_PERSISTENT_DIR", folder.path().toLocal8Bit());
-        QVERIFY(QDir::setCurrent(folder.path()));
-        communic = new Communic;
-        setDefaultOids();
-        setPinger([](const QString&) {});
-        setHostArpSource([] { return QByteArray(); });
+        QVERIFY(pollfolder::prepare(folder));
         connect(communic, &Communic::sendStatus, this, [this](const QString& text) {
             if (text.isEmpty() || text.startsWith(QLatin1String("Delay")))
                 events << text;
@@ -116,6 +103,7 @@ private slots:
 
     void cleanup()
     {
+        QVERIFY(a->resume());
         if (thread.isRunning() && !stop()) {
             // A thread left running would abort the test at exit and orphan its switches.
             thread.terminate();
@@ -210,6 +198,42 @@ private slots:
         QVERIFY(stop());
         QTRY_VERIFY(events.contains(QString()));
         QVERIFY(!events.contains(QStringLiteral("Delay: left 300 sec.")));
+    }
+
+    // A switch that stopped answering costs one timeout a pass: the pass's first request to
+    // it. Every pass asks it again; a pass interrupted by a request goes on without asking it.
+    void silentSwitchOnceAPass()
+    {
+        setRows(3);
+        pollperiod = 1;
+        seen.clear();
+        const auto collect = connect(communic, &Communic::sendStatus, this, [this](const QString& text) {
+            if (text.isEmpty() || text.contains(QLatin1String("!STAT_TIMEOUT")))
+                seen << text;
+        });
+        std::atomic<bool> interrupted{false};
+        const auto hook = connect(
+            communic, &Communic::sendStatus, this,
+            [&](const QString& text) {
+                if (text.startsWith(QLatin1String("I can not get port statistics 1 ")) && !interrupted.exchange(true))
+                    requestPoll(-1);
+            },
+            Qt::DirectConnection);
+        QVERIFY(a->suspend());
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.count(QString()) >= 3, 30000);
+        QVERIFY(stop());
+        disconnect(hook);
+        disconnect(collect);
+        QVERIFY(a->resume());
+
+        const QString walk = QStringLiteral("I can not get a table MAC !STAT_TIMEOUT");
+        const QString row = QStringLiteral("I can not get port statistics %1 !STAT_TIMEOUT getMonOID");
+        QCOMPARE(inTurns(seen).mid(0, 3), (QList<QStringList>{
+                                               {walk, row.arg(1)},                       // interrupted after row 0
+                                               {row.arg(2), row.arg(3)},                 // the same pass goes on
+                                               {walk, row.arg(1), row.arg(2), row.arg(3)},  // the next pass
+                                           }));
     }
 
     // "Restart" clears monRunning alone: the pass and its wait run out first.

@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QSaveFile>
 
+#include <csignal>
+
 namespace {
 
 const char *const kMib2Root = ".1.3.6.1.2.1";
@@ -137,6 +139,7 @@ void SimSwitch::stop()
 {
     if (m_snmpd.state() == QProcess::NotRunning)
         return;
+    resume();  // a stopped process would leave the terminate pending
     m_snmpd.terminate();
     if (!m_snmpd.waitForFinished(3000)) {
         m_snmpd.kill();
@@ -147,6 +150,16 @@ void SimSwitch::stop()
 bool SimSwitch::isRunning() const
 {
     return m_snmpd.state() == QProcess::Running;
+}
+
+bool SimSwitch::suspend()
+{
+    return isRunning() && ::kill(pid_t(m_snmpd.processId()), SIGSTOP) == 0;
+}
+
+bool SimSwitch::resume()
+{
+    return isRunning() && ::kill(pid_t(m_snmpd.processId()), SIGCONT) == 0;
 }
 
 bool SimSwitch::setFixture(const QJsonObject &fixture)

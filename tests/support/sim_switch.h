@@ -24,6 +24,10 @@ public:
     bool start();
     void stop();
     bool isRunning() const;
+    // Stops snmpd (SIGSTOP): a switch that has gone silent. Requests wait unanswered in its
+    // socket until resume() (SIGCONT), which answers them late.
+    bool suspend();
+    bool resume();
 
     QString address() const { return m_address; }
     QString fixturePath() const;
