@@ -4,18 +4,6 @@
 # both tables and runs the broadcast ping sweep).
 . "$here/work_folder.sh"
 
-# start_switch ADDRESS: snmpd on ADDRESS, its back-end serving $work/switch-ADDRESS/fixture.json.
-start_switch() {
-    dir="$work/switch-$1"
-    cat > "$dir/snmpd.conf" <<CONF
-rocommunity public 127.0.0.0/8
-pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1 $dir/fixture.json $dir/requests.log
-CONF
-    snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
-        "udp:$1:161" >"$dir/out.txt" 2>&1 &
-    pids="$pids $!"
-}
-
 # The two simulated switches: 24 ports each, one learnt MAC per port.
 for address in 127.0.0.2 127.0.0.3; do
     dir="$work/switch-$address"
