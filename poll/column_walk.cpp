@@ -26,11 +26,11 @@ WalkResult walkColumn(snmplib::Session& session, const OidVector& root, const QS
         // An agent whose column never ends must not hold a closing window.
         if (monStopRequested()) {
             debugLog(name + QStringLiteral(" stop"));
-            return {WalkEnd::Unfinished, snmplib::Status::Success};
+            return {WalkEnd::Unfinished, snmplib::Status::Success, rows};
         }
         if (rows >= maxRows) {
             debugLog(name + QStringLiteral(" cut at %1 rows").arg(rows));
-            return {WalkEnd::Cut, snmplib::Status::Success};
+            return {WalkEnd::Cut, snmplib::Status::Success, rows};
         }
         if (processEvents)
             QCoreApplication::processEvents();
@@ -39,9 +39,9 @@ WalkResult walkColumn(snmplib::Session& session, const OidVector& root, const QS
         const snmplib::Status status = session.getNext(current, &answer);
         debugLog(name + QStringLiteral(" end snmp_synch_response"));
         if (status == snmplib::Status::Timeout || status == snmplib::Status::Failure)
-            return {WalkEnd::Unfinished, status};
+            return {WalkEnd::Unfinished, status, rows};
         if (status != snmplib::Status::Success || answer.isEmpty())
-            return {WalkEnd::Whole, status};
+            return {WalkEnd::Whole, status, rows};
         WalkEnd ending = WalkEnd::Whole;
         bool walking = true;
         for (const snmplib::Variable& var : qAsConst(answer)) {
@@ -58,6 +58,6 @@ WalkResult walkColumn(snmplib::Session& session, const OidVector& root, const QS
             }
         }
         if (!walking)
-            return {ending, snmplib::Status::Success};
+            return {ending, snmplib::Status::Success, rows};
     }
 }

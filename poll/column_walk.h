@@ -18,6 +18,7 @@ enum class WalkEnd {
 struct WalkResult {
     WalkEnd end = WalkEnd::Unfinished;
     snmplib::Status status = snmplib::Status::Success;  // of the request that ended the walk
+    int rows = 0;                                        // variables taken
 };
 
 // Walks the column below `root` in one session: every variable inside the column goes to

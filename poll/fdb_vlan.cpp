@@ -51,12 +51,17 @@ void addVlan(const QString& device, const QString& name, int vid)
 }
 
 // The forwarding table's columns count as one table: cut when any column was cut, whole
-// when every one ended on its own.
-WalkEnd tableEnd(const QList<WalkEnd>& columns)
+// when every one ended on its own; as long as its longest column.
+WalkResult tableWalk(const QList<WalkResult>& columns)
 {
-    if (columns.contains(WalkEnd::Cut))
-        return WalkEnd::Cut;
-    return columns.contains(WalkEnd::Unfinished) ? WalkEnd::Unfinished : WalkEnd::Whole;
+    WalkResult table;
+    table.end = WalkEnd::Whole;
+    for (const WalkResult& column : columns) {
+        if (column.end == WalkEnd::Cut || (column.end == WalkEnd::Unfinished && table.end == WalkEnd::Whole))
+            table.end = column.end;
+        table.rows = std::max(table.rows, column.rows);
+    }
+    return table;
 }
 
 }  // namespace
@@ -110,18 +115,18 @@ QList<PortMac> newPortMacs(const QList<FdbStatusEntry>& statuses, const QList<Fd
     return added;
 }
 
-WalkEnd getTableOID(const QString& root, const QString& device, const QString& community, int mode, int maxRows)
+WalkResult getTableOID(const QString& root, const QString& device, const QString& community, int mode, int maxRows)
 {
     debugLog(QStringLiteral("begin getTableOID"));
     OidVector current;
     if (!snmplib::parseOid(root, &current) || current.isEmpty()) {
         debugLog(QStringLiteral("end getTableOID OID not parse"));
-        return WalkEnd::Unfinished;
+        return {};
     }
     snmplib::Session session(device, community);
     if (!session.isOpen()) {
         debugLog(QStringLiteral("end getTableOID session is NULL"));
-        return WalkEnd::Unfinished;
+        return {};
     }
     QString macBase, portBase, statusBase;
     {
@@ -157,7 +162,7 @@ WalkEnd getTableOID(const QString& root, const QString& device, const QString& c
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"), 0);
     }
     debugLog(QStringLiteral("end getTableOID"));
-    return walk.end;
+    return walk;
 }
 
 void tableMAC(const QString& device, const QString& community, bool doPing)
@@ -189,12 +194,13 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
     const int limit = tableWalkLimit(device, SwitchTable::Forwarding, maxFdbRows);
     if (limit > 0) {
         const QList<QPair<QString, int>> walks{{macRoot, 0}, {portRoot, 0}, {statRoot, 1}};
-        QList<WalkEnd> ends;
+        QList<WalkResult> columns;
         for (const auto& walk : walks)
-            ends << (monStopRequested() || switchSilent(device)
-                         ? WalkEnd::Unfinished
-                         : getTableOID(walk.first, device, community, walk.second, limit));
-        noteTableWalk(device, SwitchTable::Forwarding, tableEnd(ends));
+            columns << (monStopRequested() || switchSilent(device)
+                            ? WalkResult()
+                            : getTableOID(walk.first, device, community, walk.second, limit));
+        const WalkResult table = tableWalk(columns);
+        noteTableWalk(device, SwitchTable::Forwarding, table.end, table.rows);
     }
     // The join of a long table costs seconds that a closing window need not wait.
     if (monStopRequested()) {
@@ -244,7 +250,7 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
                                            [&](const snmplib::Variable& var) {
             addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
         });
-        noteTableWalk(device, SwitchTable::Vlan, walk.end);
+        noteTableWalk(device, SwitchTable::Vlan, walk.end, walk.rows);
         if (walk.status == snmplib::Status::Timeout) {
             markSwitchSilent(device);
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);

@@ -23,8 +23,8 @@ void tableMAC(const QString& device, const QString& community, bool doPing);
 // A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)
 // or fdbStatuses (mode 1), of at most `maxRows` rows. A timeout marks the switch silent
 // in this pass.
-WalkEnd getTableOID(const QString& root, const QString& device, const QString& community, int mode,
-                    int maxRows = maxFdbRows);
+WalkResult getTableOID(const QString& root, const QString& device, const QString& community, int mode,
+                       int maxRows = maxFdbRows);
 
 // The VLAN names of a switch (a walk of `root`) into `vlans`, then every VLAN's egress
 // bitmap of that switch; nothing while a cut walk of its VLAN table is left alone. A

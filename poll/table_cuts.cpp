@@ -9,7 +9,9 @@
 
 namespace {
 
-// A probe shows whether the agent's column still does not end without walking it far.
+// A probe shows whether the agent's column still does not end without walking it far: as far
+// as twice the rows of the table's last walk that ended on its own, so that a real table cut
+// once by a stray answer is walked whole again, and this far at least.
 constexpr int probeRows = 4096;
 // Cuts in a row double the passes a table is left alone, up to 2^6 = 64.
 constexpr int maxDoublings = 6;
@@ -20,6 +22,8 @@ struct Cuts {
 };
 
 QHash<QString, Cuts> cutTables[2];
+// The rows of each table's last walk that ended on its own.
+QHash<QString, int> wholeRows[2];
 
 QString tableText(const QString& device, SwitchTable table)
 {
@@ -42,15 +46,16 @@ int tableWalkLimit(const QString& device, SwitchTable table, int fullLimit)
                        .arg(found->walkAgainPass));
         return 0;
     }
-    const int limit = std::min(probeRows, fullLimit);
+    const int limit = int(std::min<qint64>(fullLimit, std::max<qint64>(probeRows, 2 * qint64(wholeRows[int(table)].value(device)))));
     debugLog(tableText(device, table) + QStringLiteral(" walked as a probe of %1 rows a column").arg(limit));
     return limit;
 }
 
-void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end)
+void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end, int rows)
 {
     QHash<QString, Cuts>& cuts = cutTables[int(table)];
     if (end == WalkEnd::Whole) {
+        wholeRows[int(table)].insert(device, rows);
         if (cuts.remove(device) > 0)
             debugLog(tableText(device, table) + QStringLiteral(" ended on its own: walked in full again"));
         return;

@@ -167,18 +167,21 @@ private slots:
     {
         QTest::addColumn<QString>("ends");
         QTest::addColumn<int>("passCount");
+        QTest::addColumn<int>("wholeRows");  // the rows of each walk that ends on its own
         QTest::addColumn<QString>("walks");  // pass:row limit of each walk
 
         QTest::newRow("cut again and again")
-            << "CCCCCCCCC" << 200 << "1:full 3:4096 6:4096 11:4096 20:4096 37:4096 70:4096 135:4096 200:4096";
-        QTest::newRow("ends on its own") << "CWCW" << 8 << "1:full 3:4096 4:full 6:4096 7:full 8:full";
-        QTest::newRow("unfinished probe") << "CUC" << 8 << "1:full 3:4096 4:4096 7:4096 8:full";
+            << "CCCCCCCCC" << 200 << 0 << "1:full 3:4096 6:4096 11:4096 20:4096 37:4096 70:4096 135:4096 200:4096";
+        QTest::newRow("ends on its own") << "CWCW" << 8 << 0 << "1:full 3:4096 4:full 6:4096 7:full 8:full";
+        QTest::newRow("unfinished probe") << "CUC" << 8 << 0 << "1:full 3:4096 4:4096 7:4096 8:full";
+        QTest::newRow("a real table cut once") << "WCW" << 5 << 10000 << "1:full 2:full 4:20000 5:full";
     }
 
     void cutRule()
     {
         QFETCH(QString, ends);
         QFETCH(int, passCount);
+        QFETCH(int, wholeRows);
         const QString device = QString::fromLatin1(QTest::currentDataTag());
         constexpr int full = 1000000;
         QStringList walks;
@@ -193,7 +196,8 @@ private slots:
             const QChar end = walked < ends.size() ? ends.at(walked) : QLatin1Char('W');
             ++walked;
             noteTableWalk(device, SwitchTable::Forwarding,
-                          end == 'C' ? WalkEnd::Cut : end == 'U' ? WalkEnd::Unfinished : WalkEnd::Whole);
+                          end == 'C' ? WalkEnd::Cut : end == 'U' ? WalkEnd::Unfinished : WalkEnd::Whole,
+                          end == 'W' ? wholeRows : limit);
         }
         QTEST(walks.join(' '), "walks");
         // The switch's other table, and the same table of another switch, are walked as ever.
