@@ -16,14 +16,14 @@ constexpr int probeRows = 4096;
 // Cuts in a row double the passes a table is left alone, up to 2^6 = 64.
 constexpr int maxDoublings = 6;
 
-struct Cuts {
-    int inRow = 0;
-    int walkAgainPass = 0;  // the first pass that walks the table again
+// What the walks of one switch's table have found.
+struct History {
+    int cutsInRow = 0;
+    int walkAgainPass = 0;  // after a cut, the first pass that walks the table again
+    int wholeRows = 0;      // the rows of its last walk that ended on its own
 };
 
-QHash<QString, Cuts> cutTables[2];
-// The rows of each table's last walk that ended on its own.
-QHash<QString, int> wholeRows[2];
+QHash<QString, History> histories[2];
 
 QString tableText(const QString& device, SwitchTable table)
 {
@@ -36,35 +36,35 @@ QString tableText(const QString& device, SwitchTable table)
 
 int tableWalkLimit(const QString& device, SwitchTable table, int fullLimit)
 {
-    const auto found = cutTables[int(table)].constFind(device);
-    if (found == cutTables[int(table)].cend())
+    const History history = histories[int(table)].value(device);
+    if (history.cutsInRow == 0)
         return fullLimit;
-    if (pollPassNumber() < found->walkAgainPass) {
+    if (pollPassNumber() < history.walkAgainPass) {
         debugLog(tableText(device, table)
                  + QStringLiteral(" not walked: cut %1 times in a row, walked again in pass %2")
-                       .arg(found->inRow)
-                       .arg(found->walkAgainPass));
+                       .arg(history.cutsInRow)
+                       .arg(history.walkAgainPass));
         return 0;
     }
-    const int limit = int(std::min<qint64>(fullLimit, std::max<qint64>(probeRows, 2 * qint64(wholeRows[int(table)].value(device)))));
+    const qint64 probe = std::max<qint64>(probeRows, 2 * qint64(history.wholeRows));
+    const int limit = int(std::min<qint64>(fullLimit, probe));
     debugLog(tableText(device, table) + QStringLiteral(" walked as a probe of %1 rows a column").arg(limit));
     return limit;
 }
 
 void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end, int rows)
 {
-    QHash<QString, Cuts>& cuts = cutTables[int(table)];
+    History& history = histories[int(table)][device];
     if (end == WalkEnd::Whole) {
-        wholeRows[int(table)].insert(device, rows);
-        if (cuts.remove(device) > 0)
+        if (history.cutsInRow > 0)
             debugLog(tableText(device, table) + QStringLiteral(" ended on its own: walked in full again"));
+        history = History{0, 0, rows};
         return;
     }
     if (end != WalkEnd::Cut)
         return;
-    Cuts& cut = cuts[device];
-    const int alone = 1 << std::min(cut.inRow, maxDoublings);
-    ++cut.inRow;
-    cut.walkAgainPass = pollPassNumber() + alone + 1;
+    const int alone = 1 << std::min(history.cutsInRow, maxDoublings);
+    ++history.cutsInRow;
+    history.walkAgainPass = pollPassNumber() + alone + 1;
     debugLog(tableText(device, table) + QStringLiteral(" cut: not walked for the next %1 passes").arg(alone));
 }
