@@ -5,13 +5,12 @@
 // 127.255.255.255, which nothing answers).
 // Usage: poll_pass [switches ports-per-switch rounds real-rounds]  (default 2 24 20 3).
 // Run by bench/poll_pass.sh.
-#include "app/communic.h"
 #include "app/globals.h"
-#include "config/settings_files.h"
 #include "poll/port_poll.h"
 #include "snmp/snmp_library.h"
 #include "platform/host_arp.h"
 #include "platform/ping.h"
+#include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
 #include <QCoreApplication>
@@ -119,12 +118,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    qputenv("SNMP_PERSISTENT_DIR", folder.path().toLocal8Bit());
-    QDir::setCurrent(folder.path());
-    communic = new Communic;
-    setDefaultOids();
-    setPinger([](const QString&) {});
-    setHostArpSource([] { return QByteArray(); });
+    if (!pollfolder::prepare(folder)) {
+        std::fprintf(stderr, "no working folder\n");
+        return 1;
+    }
 
     const QStringList arguments = app.arguments();
     const int switchCount = arguments.value(1, QStringLiteral("2")).toInt();

@@ -2,12 +2,9 @@
 // to reach their row limit, and what the program holds then (walk records and learnt MACs,
 // as the growth of the resident set). The first COLUMNS of address, port and status never end.
 // Usage: walk_limit [columns]  (default 1). Run by bench/walk_limit.sh.
-#include "app/communic.h"
 #include "app/globals.h"
-#include "config/settings_files.h"
-#include "platform/host_arp.h"
-#include "platform/ping.h"
 #include "poll/fdb_vlan.h"
+#include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
 #include <QCoreApplication>
@@ -40,12 +37,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int columns = argc > 1 ? qBound(1, atoi(argv[1]), 3) : 1;
     QTemporaryDir folder;
-    QDir::setCurrent(folder.path());
-    qputenv("SNMP_PERSISTENT_DIR", folder.path().toLocal8Bit());
-    communic = new Communic;
-    setDefaultOids();
-    setPinger([](const QString&) {});
-    setHostArpSource([] { return QByteArray(); });
+    if (!pollfolder::prepare(folder)) {
+        std::fprintf(stderr, "no working folder\n");
+        return 1;
+    }
 
     QJsonArray endless;
     const QList<QPair<QString, QString>> all{
