@@ -64,6 +64,10 @@ struct MonRow {
     QString blackText;
     QString vlanText;
     bool bcastLatch = false;
+    // The last poll found the switch not answering. The samples are then the last answered
+    // poll's, kept for the first figures after the silence: nothing of them is shown, stored
+    // or alerted meanwhile.
+    bool silent = false;
 
     // Forgets the MACs seen on the port and what was found about them.
     void clearMacTexts()

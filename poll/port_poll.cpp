@@ -268,6 +268,7 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
     int position;
     {
         QMutexLocker locker(&dataLock);
+        r->silent = !answered;
         position = monRows.indexOf(r);
     }
     if (inPass)
