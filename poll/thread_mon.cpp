@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -32,9 +33,9 @@ int pollPeriod()
 
 // One poll; a poll whose requests all failed before they were sent has waited nowhere, so
 // the trap listener is served after it if it has gone unserved for a second.
-void poll(int row, bool inPass)
+void poll(int row, bool inPass, PollAsker asker = PollAsker::Operator)
 {
-    getMonOID(readCommunity(), row, firstPassDone, inPass);
+    getMonOID(readCommunity(), row, firstPassDone, inPass, asker == PollAsker::Operator);
     snmplib::keepListenerServed();
 }
 
@@ -57,8 +58,9 @@ void MyThreadMon::run()
     }
     while (monRunning) {
         int row;
-        if (takePollRequest(&row)) {
-            poll(row, false);
+        PollAsker asker;
+        if (takePollRequest(&row, &asker)) {
+            poll(row, false, asker);
             continue;
         }
 
@@ -87,19 +89,33 @@ void MyThreadMon::run()
             const int period = end == 0 ? std::max(pollPeriod(), 1) : pollPeriod();
             if (passIntervalMs < qint64(period) * 1000) {
                 qint64 left = period - std::max<qint64>(passIntervalMs, 0) / 1000;
+                // The requests served count against the wait as the dummy request does, or a
+                // device whose traps keep asking for polls would hold the next pass back.
+                qint64 spentMs = 0;
+                auto count = [&left, &spentMs](qint64 ms) {
+                    spentMs += std::max<qint64>(ms, 0);
+                    left -= spentMs / 1000;
+                    spentMs %= 1000;
+                };
                 while (left > 0 && !monStopRequested()) {
-                    if (takePollRequest(&row)) {
+                    if (takePollRequest(&row, &asker)) {
                         if (row < 0 && !monRunning)
                             break;  // the stop, taken here: end the wait
-                        poll(row, false);
+                        QElapsedTimer served;
+                        served.start();
+                        poll(row, false, asker);
+                        count(served.elapsed());
+                        if (left <= 0)
+                            break;
                     }
                     emit communic->sendStatus(tr("Delay: left %1 sec.").arg(left), 0);
                     const qint64 took = std::max<qint64>(zaglushka(), 0);
-                    if (took > 999) {
-                        left -= took / 1000;
+                    if (spentMs + took > 999) {
+                        count(took);
                     } else {
                         // The rest of the second serves the trap listener too.
-                        snmplib::serveSessions(static_cast<int>(1000 - took), monStopRequested);
+                        snmplib::serveSessions(static_cast<int>(1000 - spentMs - took), monStopRequested);
+                        spentMs = 0;
                         --left;
                     }
                 }

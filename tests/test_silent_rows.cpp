@@ -1,5 +1,6 @@
 // The rows of a switch that does not answer, in the main window: they show, store and alert
-// nothing of the last answered poll.
+// nothing of the last answered poll; the silent switch's traps are handled but cost no
+// timeouts, so they hold no pass back; the wait between passes counts the requests it serves.
 #include "app/communic.h"
 #include "platform/host_arp.h"
 #include "platform/ping.h"
@@ -13,6 +14,9 @@
 #include "ui_mwtrap.h"
 
 #include <QJsonDocument>
+#include <QLabel>
+#include <QMutex>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -56,6 +60,39 @@ QByteArray arpListing()
     return text;
 }
 
+// A linkDown of port `ifIndex` that says it comes from `source`.
+QStringList linkDown(const QString& source, int ifIndex)
+{
+    const QString n = QString::number(ifIndex);
+    return {"-v2c", "-c", community, "--clientaddr=" + source,
+            QStringLiteral("127.0.0.1:%1").arg(trapPort), "", "1.3.6.1.6.3.1.1.5.3",
+            "1.3.6.1.2.1.2.2.1.1." + n, "i", n, "1.3.6.1.2.1.2.2.1.8." + n, "i", "2"};
+}
+
+// What the monitor thread did, in its own order: in-pass polls by row, and status texts.
+class ThreadRecord {
+public:
+    void add(const QString& entry)
+    {
+        QMutexLocker locker(&mutex);
+        entries << entry;
+    }
+    QStringList all()
+    {
+        QMutexLocker locker(&mutex);
+        return entries;
+    }
+    void clear()
+    {
+        QMutexLocker locker(&mutex);
+        entries.clear();
+    }
+
+private:
+    QMutex mutex;
+    QStringList entries;
+};
+
 }  // namespace
 
 class TestSilentRows : public QObject {
@@ -63,6 +100,10 @@ class TestSilentRows : public QObject {
 
     mwTrap* window = nullptr;
     std::unique_ptr<SimSwitch> a, b;
+    // Answers the dummy request of the wait (community "z"), so a wait step is a second.
+    std::unique_ptr<SimSwitch> local;
+    ThreadRecord record;
+    QList<QMetaObject::Connection> recording;
 
     QString cell(int row, const QString& title)
     {
@@ -84,6 +125,56 @@ class TestSilentRows : public QObject {
             getMonOID(community, row, true, true);
     }
 
+    // The monitor thread from its first pass on; what it does is recorded as "row N" for a
+    // poll inside a pass and by its status texts.
+    void startThread()
+    {
+        record.clear();
+        recording << connect(
+            communic, &Communic::sendRRD, this, [this](int row) { record.add(QStringLiteral("row %1").arg(row)); },
+            Qt::DirectConnection);
+        recording << connect(
+            communic, &Communic::sendStatus, this, [this](const QString& text) { record.add(text); },
+            Qt::DirectConnection);
+        firstPassDone = false;
+        resumeRow = 0;
+        lastPassEndMs = 0;
+        monIdle = false;
+        monRunning = true;
+        window->monThread->start();
+    }
+
+    // As the main window's destructor stops it.
+    bool stopThread()
+    {
+        monRunning = false;
+        requestPoll(-1);
+        const bool stopped = window->monThread->wait(30000);
+        for (const auto& connection : qAsConst(recording))
+            disconnect(connection);
+        recording.clear();
+        QMutexLocker locker(&dataLock);
+        pollRequest = false;
+        return stopped;
+    }
+
+    // The rows polled in each pass that began after record entry `from`; the pass in progress last.
+    QList<QList<int>> passesAfter(int from)
+    {
+        QList<QList<int>> passes;
+        const QStringList entries = record.all().mid(from);
+        for (const QString& entry : entries) {
+            if (!entry.startsWith(QLatin1String("row ")))
+                continue;
+            const int row = entry.mid(4).toInt();
+            if (row == 0)
+                passes << QList<int>();
+            if (!passes.isEmpty())
+                passes.last() << row;
+        }
+        return passes;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -93,7 +184,8 @@ private slots:
         eventLogOn = true;
         a = std::make_unique<SimSwitch>(swA, QStringList{community}, QStringList{}, switchFixture(swA));
         b = std::make_unique<SimSwitch>(swB, QStringList{community}, QStringList{}, switchFixture(swB));
-        for (SimSwitch* sw : {a.get(), b.get()})
+        local = std::make_unique<SimSwitch>(QStringLiteral("127.0.0.1"), QStringList{"z"}, QStringList{});
+        for (SimSwitch* sw : {a.get(), b.get(), local.get()})
             QVERIFY2(sw->start(), qPrintable(sw->output()));
     }
 
@@ -112,6 +204,8 @@ private slots:
     void cleanup()
     {
         QVERIFY(a->resume());
+        if (window->monThread->isRunning())
+            QVERIFY(stopThread());
         QCoreApplication::processEvents();
         window->on_action_cleanmsg_triggered();
         monwindow::clearRows(window);
@@ -193,6 +287,114 @@ private slots:
             statreading::lastUpdate(statFileName(swA, pollperiod, 1)).value(ucastInSource).second.toInt();
         QVERIFY2(ucastIn >= 90 && ucastIn <= 115, qPrintable(QString::number(ucastIn)));
         QCOMPARE(cell(0, "UCastIn").toInt(), ucastIn);
+    }
+
+    // A trap on the port the operator asked for leaves the request the operator's; a trap on
+    // another port takes the request over, as any later request does.
+    void trapAfterTheOperatorsRequest()
+    {
+        int row = -1;
+        PollAsker asker = PollAsker::Trap;
+        requestPoll(1);
+        requestPoll(1, PollAsker::Trap);
+        QVERIFY(takePollRequest(&row, &asker));
+        QCOMPARE(row, 1);
+        QVERIFY(asker == PollAsker::Operator);
+        requestPoll(1);
+        requestPoll(2, PollAsker::Trap);
+        QVERIFY(takePollRequest(&row, &asker));
+        QCOMPARE(row, 2);
+        QVERIFY(asker == PollAsker::Trap);
+        requestPoll(2);
+        QVERIFY(takePollRequest(&row, &asker));
+        QVERIFY(asker == PollAsker::Operator);
+    }
+
+    // A silent switch that sends a trap every second: each trap is handled and logged, and
+    // its re-poll asks the switch nothing and shows the row not up, so every pass polls the
+    // answering switch's rows. The operator's own request still asks the switch.
+    void trapsOfASilentSwitch()
+    {
+        setRows({{swA, 1}, {swA, 2}, {swB, 1}, {swB, 2}});
+        startThread();
+        QTRY_VERIFY_WITH_TIMEOUT(monIdle, 30000);
+        QVERIFY(a->suspend());
+        const int silenceFrom = record.all().size();
+        QTimer sender;
+        connect(&sender, &QTimer::timeout, this, [] { SimSwitch::sendTrap(linkDown(swA, 2)); });
+        sender.start(1000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(passesAfter(silenceFrom).size() >= 4, 90000);
+        // From the first pass that found the switch silent on.
+        const int silentPass = record.all().indexOf(QStringLiteral("row 0"), silenceFrom);
+        const QString askedA2 = QStringLiteral("Device monitoring: 127.0.0.2, port: gi2, parameter:");
+        QCOMPARE(record.all().mid(silentPass).filter(askedA2).size(), 0);
+        requestPoll(1);
+        QTRY_VERIFY_WITH_TIMEOUT(record.all().mid(silentPass).filter(askedA2).size() > 0, 30000);
+        sender.stop();
+        QVERIFY(stopThread());
+        QCoreApplication::processEvents();
+
+        const QList<QList<int>> passes = passesAfter(silenceFrom);
+        for (int k = 0; k + 1 < passes.size(); ++k)
+            QCOMPARE(passes[k], (QList<int>{0, 1, 2, 3}));
+        const QStringList lines = loglines::stampless(loglines::eventLogName());
+        const QStringList traps = lines.filter(QStringLiteral("127.0.0.2,iso.3.6.1.6.3.1.1.5.3,"));
+        QVERIFY2(traps.size() >= 10, qPrintable(QString::number(traps.size())));
+        QCOMPARE(traps.filter(QStringLiteral(",gi2,")).size(), traps.size());
+        // Besides a line a pass, each re-poll of the trap's port wrote one.
+        const int silentPolls = lines.filter(QStringLiteral("0,127.0.0.2,gi2,")).size();
+        QVERIFY2(silentPolls >= passes.size() + 5, qPrintable(QString::number(silentPolls)));
+        // The status bar's pass time tells of passes that each wait out one timeout.
+        QVERIFY2(window->passTimeLabel->text().section(QLatin1Char(' '), 0, 0).toInt() >= 6,
+                 qPrintable(window->passTimeLabel->text()));
+    }
+
+    // A request served in the wait between passes counts against it: a silent switch's
+    // six seconds shorten the wait by six.
+    void waitCountsTheRequestsItServes()
+    {
+        setRows({{swA, 1}, {swA, 2}});
+        pollperiod = 8;
+        const QString asks = QStringLiteral("the operator asks");
+        const auto ask = connect(communic, &Communic::sendStatus, this, [&](const QString& text) {
+            if (text.startsWith(QLatin1String("Delay: left ")) && !record.all().contains(asks)) {
+                record.add(asks);
+                QVERIFY(a->suspend());
+                requestPoll(1);
+            }
+        });
+        startThread();
+        const QString askedA2 = QStringLiteral("Device monitoring: 127.0.0.2, port: gi2, parameter:");
+        // The request's poll, and the end of the turn whose wait served it.
+        auto servedAt = [&](const QStringList& entries) {
+            for (int k = entries.indexOf(asks); k >= 0 && k < entries.size(); ++k)
+                if (entries[k].startsWith(askedA2))
+                    return k;
+            return -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(servedAt(record.all()) > 0
+                                     && record.all().indexOf(QString(), servedAt(record.all())) > 0,
+                                 60000);
+        disconnect(ask);
+        QVERIFY(stopThread());
+
+        const QStringList entries = record.all();
+        const int served = servedAt(entries);
+        const int turnEnd = entries.indexOf(QString(), served);
+        const QRegularExpression delay(QStringLiteral("^Delay: left (\\d+) sec\\.$"));
+        int before = -1;
+        QList<int> after;
+        for (int k = 0; k < turnEnd; ++k) {
+            const QRegularExpressionMatch match = delay.match(entries[k]);
+            if (match.hasMatch() && k < served)
+                before = match.captured(1).toInt();
+            else if (match.hasMatch())
+                after << match.captured(1).toInt();
+        }
+        QVERIFY(before > 0);
+        QVERIFY2(after.isEmpty() || after.first() <= before - 6,
+                 qPrintable(QStringLiteral("%1 then %2").arg(before).arg(after.value(0))));
     }
 };
 
