@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 
@@ -39,6 +40,22 @@ void poll(int row, bool inPass, PollAsker asker = PollAsker::Operator)
     snmplib::keepListenerServed();
 }
 
+// The monitored switches that have not answered in this pass.
+QSet<QString> silentSwitches()
+{
+    QSet<QString> devices;
+    {
+        QMutexLocker locker(&dataLock);
+        for (const MonRow* r : qAsConst(monRows))
+            devices.insert(r->device);
+    }
+    QSet<QString> silent;
+    for (const QString& device : qAsConst(devices))
+        if (switchSilent(device))
+            silent.insert(device);
+    return silent;
+}
+
 }  // namespace
 
 bool monStopRequested()
@@ -56,6 +73,7 @@ void MyThreadMon::run()
         QMutexLocker locker(&dataLock);
         end = monRows.size();
     }
+    QSet<QString> silentAtPassEnd;
     while (monRunning) {
         int row;
         PollAsker asker;
@@ -65,9 +83,14 @@ void MyThreadMon::run()
         }
 
         // A pass interrupted by a request goes on as the same pass: the switches that did
-        // not answer in it are still not asked.
-        if (resumeRow == 0)
+        // not answer in it are still not asked. A switch that a request served since the last
+        // pass found silent is not asked again at once either: one timeout is enough.
+        if (resumeRow == 0) {
+            const QSet<QString> foundSilent = silentSwitches() - silentAtPassEnd;
             beginPollPass();
+            for (const QString& device : foundSilent)
+                markSwitchSilent(device);
+        }
         bool interrupted = false;
         for (int i = resumeRow; i < end; ++i) {
             poll(i, true);
@@ -83,6 +106,7 @@ void MyThreadMon::run()
         }
 
         if (!interrupted) {
+            silentAtPassEnd = silentSwitches();
             passIntervalMs = QDateTime::currentMSecsSinceEpoch() - lastPassEndMs;
             lastPassEndMs = QDateTime::currentMSecsSinceEpoch();
             // Without rows and without a period the turns would spin: wait a second then.

@@ -351,7 +351,7 @@ private slots:
     }
 
     // A request served in the wait between passes counts against it: a silent switch's
-    // six seconds shorten the wait by six.
+    // six seconds shorten the wait by six. The next pass then takes the switch as silent.
     void waitCountsTheRequestsItServes()
     {
         setRows({{swA, 1}, {swA, 2}});
@@ -373,9 +373,13 @@ private slots:
                     return k;
             return -1;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(servedAt(record.all()) > 0
-                                     && record.all().indexOf(QString(), servedAt(record.all())) > 0,
-                                 60000);
+        // ... and the first row of the pass after that wait.
+        auto nextPassAt = [&](const QStringList& entries) {
+            const int served = servedAt(entries);
+            const int turnEnd = served < 0 ? -1 : entries.indexOf(QString(), served);
+            return turnEnd < 0 ? -1 : entries.indexOf(QStringLiteral("row 0"), turnEnd);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(nextPassAt(record.all()) > 0, 60000);
         disconnect(ask);
         QVERIFY(stopThread());
 
@@ -395,6 +399,10 @@ private slots:
         QVERIFY(before > 0);
         QVERIFY2(after.isEmpty() || after.first() <= before - 6,
                  qPrintable(QStringLiteral("%1 then %2").arg(before).arg(after.value(0))));
+        // The pass that follows does not ask the switch its request found silent again at once.
+        const QStringList nextPass = entries.mid(turnEnd, nextPassAt(entries) - turnEnd);
+        QCOMPARE(nextPass.filter(QStringLiteral("!STAT_TIMEOUT")),
+                 QStringList{"I can not get port statistics gi1 !STAT_TIMEOUT getMonOID"});
     }
 };
 
