@@ -76,23 +76,35 @@ int idxOper = 0, idxAdmin = 1, idxMcastIn = 2, idxBcastIn = 3, idxMcastOut = 4, 
 qint64 counterWrap = 4294967295LL;
 int scalePercent = 100, scalePackets = 1000, scaleOctets = 10000;
 
-void requestPoll(int row)
+namespace {
+
+// Who asked for the pending poll; under dataLock.
+PollAsker pollRequestAsker = PollAsker::Operator;
+
+}  // namespace
+
+void requestPoll(int row, PollAsker asker)
 {
     QMutexLocker locker(&dataLock);
     // A stop, once asked, stays asked: a trap's re-poll or an action's must not turn it
     // back into a poll and keep the closing window waiting for the thread.
     if (!monRunning && pollRequest && pollRequestRow < 0)
         return;
+    // A trap on the port that the operator asked for leaves it the operator's request.
+    if (!(pollRequest && pollRequestRow == row && pollRequestAsker == PollAsker::Operator))
+        pollRequestAsker = asker;
     pollRequestRow = row;
     pollRequest = true;
 }
 
-bool takePollRequest(int* row)
+bool takePollRequest(int* row, PollAsker* asker)
 {
     QMutexLocker locker(&dataLock);
     if (!pollRequest)
         return false;
     *row = pollRequestRow;
+    if (asker)
+        *asker = pollRequestAsker;
     pollRequest = false;
     return true;
 }

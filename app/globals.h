@@ -64,6 +64,10 @@ struct MonRow {
     QString blackText;
     QString vlanText;
     bool bcastLatch = false;
+    // The last poll found the switch not answering. The samples are then the last answered
+    // poll's, kept for the first figures after the silence: nothing of them is shown, stored
+    // or alerted meanwhile.
+    bool silent = false;
 
     // Forgets the MACs seen on the port and what was found about them.
     void clearMacTexts()
@@ -266,11 +270,16 @@ extern std::atomic<bool> autoRowHeight;
 // The OID display mode in force (1 suffix, 2 module, 3 full, 4 numeric), set by the GUI.
 extern std::atomic<int> oidOutputFormat;
 
+// Who wants a single-row poll. The operator's own request ("Update", a switched port) asks
+// the switch whatever the pass found; a trap's re-poll asks nothing of a switch that has not
+// answered in this pass, so that a silent switch's traps cost no timeouts.
+enum class PollAsker { Operator, Trap };
+
 // Asks the monitor thread to poll `row` next (−1: only interrupt the pass). Does nothing
 // while a stop (monRunning cleared, row −1) is pending.
-void requestPoll(int row);
+void requestPoll(int row, PollAsker asker = PollAsker::Operator);
 // The monitor thread's side: takes a pending request; false when there is none.
-bool takePollRequest(int* row);
+bool takePollRequest(int* row, PollAsker* asker = nullptr);
 
 // ---- the monitor thread's own pass state ---------------------------------------------
 extern bool firstPassDone;

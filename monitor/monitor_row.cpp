@@ -68,15 +68,21 @@ CellContent cellContent(MonColumn column, const MonRow& port, qint64 seconds)
     case MonColumn::Mac: cell.text = port.macText.trimmed(); break;
     case MonColumn::Ip: cell.text = port.ipText.trimmed(); break;
     case MonColumn::Dns: cell.text = port.dnsText.trimmed(); break;
-    case MonColumn::Speed: cell.intValue = qint32(port.curCounters[idxSpeed]); break;
+    case MonColumn::Speed:
+        if (!port.silent)
+            cell.intValue = qint32(port.curCounters[idxSpeed]);
+        break;
     case MonColumn::Other: break;
     default: {
-        const int counter = monCounterIndex(column);
-        cell.rate = perSecondRate(port.prevCounters[counter], port.curCounters[counter], seconds);
-        cell.intValue = int(cell.rate);
         const bool octets = column == MonColumn::OctetIn || column == MonColumn::OctetOut;
         const int scale = octets ? scaleOctets : scalePackets;
         graph(scale, scale, scale);
+        // A silent row's samples are the last answered poll's: its rates stay empty.
+        if (port.silent)
+            break;
+        const int counter = monCounterIndex(column);
+        cell.rate = perSecondRate(port.prevCounters[counter], port.curCounters[counter], seconds);
+        cell.intValue = int(cell.rate);
         break;
     }
     }
@@ -103,7 +109,8 @@ void mwTrap::reRow(int row, bool fetch, int col)
         port = *record;
     }
     const DepthGuard depth;
-    const bool raiseAlerts = reRowDepth == 1;
+    // A silent row's samples and MACs are an earlier poll's: they raise nothing again.
+    const bool raiseAlerts = reRowDepth == 1 && !port.silent;
     const RowVerdict verdict =
         rowVerdict({port.pu, port.pe, port.bc, port.operUp, port.adminUp}, currentAlertLimits(),
                    port.ifName, port.device);

@@ -197,10 +197,12 @@ void portDetails(MonRow* row)
     QList<OtherPort> others;
     QStringList white, black;
     bool resolve = false;
+    bool silent = false;
     {
         QMutexLocker locker(&dataLock);
         device = row->device;
         ifName = row->ifName;
+        silent = row->silent;
         ifIndex = row->ifIndex;
         resolve = resolving_name;
         for (const VlanEntry* vlan : qAsConst(vlans))
@@ -261,6 +263,9 @@ void portDetails(MonRow* row)
         row->ipSharedPorts = sharedIps.ports;
         position = monRows.indexOf(row);
     }
+    // A switch that does not answer tells nothing new of its ports: no messages then.
+    if (silent)
+        messages.clear();
     for (const QString& message : qAsConst(messages)) {
         debugLog(message);
         eventLog(message);

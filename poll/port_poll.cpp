@@ -186,7 +186,7 @@ RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& de
 
 }  // namespace
 
-void getMonOID(const QString& community, int row, bool firstPassDone, bool inPass)
+void getMonOID(const QString& community, int row, bool firstPassDone, bool inPass, bool askSilentSwitch)
 {
     if (row < 0)
         return;
@@ -214,8 +214,8 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
         oids = requestOids();
     }
     const int timeSlot = oids.size() - 1;
-    // A trap, "Update" or a switched port asks the switch again, whatever the pass found.
-    if (!inPass)
+    // "Update" or a switched port asks the switch again, whatever the pass found.
+    if (!inPass && askSilentSwitch)
         forgetSwitchSilent(device);
     refreshSwitch(device, community, refresh, vlanRoot);
     status(QObject::tr("Device monitoring: %1").arg(device));
@@ -268,6 +268,7 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
     int position;
     {
         QMutexLocker locker(&dataLock);
+        r->silent = !answered;
         position = monRows.indexOf(r);
     }
     if (inPass)

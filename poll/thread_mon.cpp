@@ -12,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 
@@ -32,10 +34,26 @@ int pollPeriod()
 
 // One poll; a poll whose requests all failed before they were sent has waited nowhere, so
 // the trap listener is served after it if it has gone unserved for a second.
-void poll(int row, bool inPass)
+void poll(int row, bool inPass, PollAsker asker = PollAsker::Operator)
 {
-    getMonOID(readCommunity(), row, firstPassDone, inPass);
+    getMonOID(readCommunity(), row, firstPassDone, inPass, asker == PollAsker::Operator);
     snmplib::keepListenerServed();
+}
+
+// The monitored switches that have not answered in this pass.
+QSet<QString> silentSwitches()
+{
+    QSet<QString> devices;
+    {
+        QMutexLocker locker(&dataLock);
+        for (const MonRow* r : qAsConst(monRows))
+            devices.insert(r->device);
+    }
+    QSet<QString> silent;
+    for (const QString& device : qAsConst(devices))
+        if (switchSilent(device))
+            silent.insert(device);
+    return silent;
 }
 
 }  // namespace
@@ -55,17 +73,24 @@ void MyThreadMon::run()
         QMutexLocker locker(&dataLock);
         end = monRows.size();
     }
+    QSet<QString> silentAtPassEnd;
     while (monRunning) {
         int row;
-        if (takePollRequest(&row)) {
-            poll(row, false);
+        PollAsker asker;
+        if (takePollRequest(&row, &asker)) {
+            poll(row, false, asker);
             continue;
         }
 
         // A pass interrupted by a request goes on as the same pass: the switches that did
-        // not answer in it are still not asked.
-        if (resumeRow == 0)
+        // not answer in it are still not asked. A switch that a request served since the last
+        // pass found silent is not asked again at once either: one timeout is enough.
+        if (resumeRow == 0) {
+            const QSet<QString> foundSilent = silentSwitches() - silentAtPassEnd;
             beginPollPass();
+            for (const QString& device : foundSilent)
+                markSwitchSilent(device);
+        }
         bool interrupted = false;
         for (int i = resumeRow; i < end; ++i) {
             poll(i, true);
@@ -81,25 +106,40 @@ void MyThreadMon::run()
         }
 
         if (!interrupted) {
+            silentAtPassEnd = silentSwitches();
             passIntervalMs = QDateTime::currentMSecsSinceEpoch() - lastPassEndMs;
             lastPassEndMs = QDateTime::currentMSecsSinceEpoch();
             // Without rows and without a period the turns would spin: wait a second then.
             const int period = end == 0 ? std::max(pollPeriod(), 1) : pollPeriod();
             if (passIntervalMs < qint64(period) * 1000) {
                 qint64 left = period - std::max<qint64>(passIntervalMs, 0) / 1000;
+                // The requests served count against the wait as the dummy request does, or a
+                // device whose traps keep asking for polls would hold the next pass back.
+                qint64 spentMs = 0;
+                auto count = [&left, &spentMs](qint64 ms) {
+                    spentMs += std::max<qint64>(ms, 0);
+                    left -= spentMs / 1000;
+                    spentMs %= 1000;
+                };
                 while (left > 0 && !monStopRequested()) {
-                    if (takePollRequest(&row)) {
+                    if (takePollRequest(&row, &asker)) {
                         if (row < 0 && !monRunning)
                             break;  // the stop, taken here: end the wait
-                        poll(row, false);
+                        QElapsedTimer served;
+                        served.start();
+                        poll(row, false, asker);
+                        count(served.elapsed());
+                        if (left <= 0)
+                            break;
                     }
                     emit communic->sendStatus(tr("Delay: left %1 sec.").arg(left), 0);
                     const qint64 took = std::max<qint64>(zaglushka(), 0);
-                    if (took > 999) {
-                        left -= took / 1000;
+                    if (spentMs + took > 999) {
+                        count(took);
                     } else {
                         // The rest of the second serves the trap listener too.
-                        snmplib::serveSessions(static_cast<int>(1000 - took), monStopRequested);
+                        snmplib::serveSessions(static_cast<int>(1000 - spentMs - took), monStopRequested);
+                        spentMs = 0;
                         --left;
                     }
                 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <cmath>
+#include <ctime>
 #include <rrd.h>
 
 namespace {
@@ -60,8 +61,21 @@ QStringList statCreateArguments(const QString& fileName, int pollPeriod)
     return arguments;
 }
 
+namespace {
+
+// The fifteen values of a time without figures.
+QString unknownValues()
+{
+    return QStringLiteral(":U").repeated(statSourceCount);
+}
+
+}  // namespace
+
 QString statUpdateText(const MonRow& row, int pollPeriod)
 {
+    // A silent row's samples are the last answered poll's: the file marks the time unknown.
+    if (row.silent)
+        return QStringLiteral("N") + unknownValues();
     const qint64 seconds = sampleInterval(row.prevCounters[paramCount - 1],
                                           row.curCounters[paramCount - 1], pollPeriod);
     // An error share that is not a number is written as unknown.
@@ -87,6 +101,18 @@ void writeStatSample(const MonRow& row, int pollPeriod)
         RrdArguments create(statCreateArguments(fileName, pollPeriod));
         rrd_clear_error();
         rrd_create(create.count(), create.vector());
+    }
+    if (row.silent && pollPeriod > 0) {
+        // librrd gives every whole step of one update the value of the step the update begins
+        // in: that step is closed first, so that the silence is unknown from the next one on.
+        rrd_clear_error();
+        const time_t last = rrd_last_r(fileName.toLocal8Bit().constData());
+        const time_t stepEnd = (last / pollPeriod + 1) * pollPeriod;
+        if (last > 0 && stepEnd < time(nullptr)) {
+            RrdArguments close({QStringLiteral("update"), fileName, QString::number(stepEnd) + unknownValues()});
+            rrd_clear_error();
+            rrd_update(close.count(), close.vector());
+        }
     }
     RrdArguments update({QStringLiteral("update"), fileName, statUpdateText(row, pollPeriod)});
     rrd_clear_error();

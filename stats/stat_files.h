@@ -31,7 +31,8 @@ QString statFileName(const QString& device, int pollPeriod, int ifIndex);
 // The arguments of the file's creation, from "create" on.
 QStringList statCreateArguments(const QString& fileName, int pollPeriod);
 
-// "N:" and the fifteen values of a row's last interval, in source order.
+// "N:" and the fifteen values of a row's last interval, in source order; fifteen unknowns
+// for a row whose switch did not answer.
 QString statUpdateText(const MonRow& row, int pollPeriod);
 
 // Adds the row's sample to its file, creating the file first when it is missing; something

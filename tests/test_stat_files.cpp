@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "stats/stat_files.h"
 #include "support/config_bytes.h"
+#include "support/stat_reading.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,27 +53,6 @@ QHash<QString, QString> infoOf(const QString& fileName)
     }
     rrd_info_free(data);
     return info;
-}
-
-// The names and last written values of a file, in source order.
-QList<QPair<QString, QString>> lastUpdate(const QString& fileName)
-{
-    QList<QPair<QString, QString>> values;
-    time_t last = 0;
-    unsigned long count = 0;
-    char** names = nullptr;
-    char** written = nullptr;
-    rrd_clear_error();
-    if (rrd_lastupdate_r(fileName.toLocal8Bit().constData(), &last, &count, &names, &written) != 0)
-        return values;
-    for (unsigned long i = 0; i < count; ++i) {
-        values.append({QString::fromLocal8Bit(names[i]), QString::fromLocal8Bit(written[i])});
-        rrd_freemem(names[i]);
-        rrd_freemem(written[i]);
-    }
-    rrd_freemem(names);
-    rrd_freemem(written);
-    return values;
 }
 
 int callRrd(int (*call)(int, char**), const QStringList& arguments)
@@ -130,7 +110,7 @@ private slots:
             QCOMPARE(info.value(rra + "xff"), QStringLiteral("0.5"));
         }
 
-        const auto written = lastUpdate(fileName);
+        const auto written = statreading::lastUpdate(fileName);
         QCOMPARE(written.size(), 15);
         QStringList values;
         for (int i = 0; i < written.size(); ++i) {
@@ -148,7 +128,7 @@ private slots:
         QTest::qWait(1100);
         row.pu = 77;
         writeStatSample(row, 300);
-        QCOMPARE(lastUpdate("stat/10.0.0.3-300-7.rrd").value(0).second, QStringLiteral("77"));
+        QCOMPARE(statreading::lastUpdate("stat/10.0.0.3-300-7.rrd").value(0).second, QStringLiteral("77"));
         writeStatSample(row, 60);
         const QHash<QString, QString> info = infoOf("stat/10.0.0.3-60-7.rrd");
         QCOMPARE(info.value("step"), QStringLiteral("60"));
@@ -186,6 +166,37 @@ private slots:
         QTEST(statUpdateText(row, pollPeriod), "text");
     }
 
+    // A silent row writes fifteen unknowns. When its last answered sample came late in a step,
+    // that step keeps its figures and every whole step since is unknown (one long update of
+    // unknowns would carry the step's figures into them).
+    void silentRowWritesUnknowns()
+    {
+        MonRow row = sampleRow(QStringLiteral("10.0.0.5"), 3);
+        row.silent = true;
+        QCOMPARE(statUpdateText(row, 300), QStringLiteral("N") + QStringLiteral(":U").repeated(15));
+
+        const QString fileName = statFileName(row.device, 10, row.ifIndex);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 aligned = now - now % 10;
+        QStringList create = statCreateArguments(fileName, 10);
+        create << QStringLiteral("--start") << QString::number(aligned - 100);
+        QCOMPARE(callRrd(rrd_create, create), 0);
+        // "N" stamps a sample to the microsecond, as the last one here.
+        for (const QString& t : {QString::number(aligned - 80), QString::number(aligned - 70),
+                                 QString::number(aligned - 62) + QStringLiteral(".5")})
+            QCOMPARE(callRrd(rrd_update, {"update", fileName, t + QStringLiteral(":5").repeated(15)}), 0);
+        writeStatSample(row, 10);
+
+        const statreading::Fetched f =
+            statreading::fetchMax(fileName, QString::number(aligned - 80), QString::number(aligned));
+        QCOMPARE(f.result, 0);
+        QStringList steps;  // each step's end relative to `aligned`, and its "util", from -70 on
+        for (int k = 0; k < f.rows(); ++k)
+            steps << QStringLiteral("%1:%2").arg(f.rowTime(k) - aligned).arg(f.value(k, 0));
+        QCOMPARE(steps.mid(0, 8),
+                 (QStringList{"-70:5", "-60:5", "-50:nan", "-40:nan", "-30:nan", "-20:nan", "-10:nan", "0:nan"}));
+    }
+
     // A file with an hour of known samples, read back over "-1h".
     void fetchFillsTheSeries()
     {
@@ -208,19 +219,10 @@ private slots:
         series[0] = {-1.0};
         fetchStatSeries(fileName, QStringLiteral("-1h"), series);
 
-        RrdArguments fetch({"fetch", fileName, "MAX", "--start", "-1h", "--end", "now"});
-        time_t start = 0, end = 0;
-        unsigned long step = 0, count = 0;
-        char** names = nullptr;
-        rrd_value_t* data = nullptr;
-        rrd_clear_error();
-        QCOMPARE(rrd_fetch(7, fetch.vector(), &start, &end, &step, &count, &names, &data), 0);
-        for (unsigned long j = 0; j < count; ++j)
-            rrd_freemem(names[j]);
-        rrd_freemem(names);
-        rrd_freemem(data);
+        const statreading::Fetched f = statreading::fetchMax(fileName, QStringLiteral("-1h"), QStringLiteral("now"));
+        QCOMPARE(f.result, 0);
 
-        const int expected = int((end - start) / time_t(step)) - 1;
+        const int expected = int((f.end - f.start) / time_t(f.step)) - 1;
         for (const QList<double>& values : series)
             QCOMPARE(values.size(), expected);
         QList<double> util, octets;

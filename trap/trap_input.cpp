@@ -224,7 +224,7 @@ void matchMonitoredPort(TrapEntry* entry, const QString& sender)
     }
     if (pollRow < 0 || !monIdle)
         return;
-    requestPoll(pollRow);
+    requestPoll(pollRow, PollAsker::Trap);
     for (int i = 0; i < matches; ++i)
         debugLog(QStringLiteral("===trap==="));
 }
