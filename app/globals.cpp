@@ -27,7 +27,7 @@ QString community_read = QStringLiteral("brisol");
 QString community_write = QStringLiteral("quendle");
 QString port_trap = QStringLiteral("162");
 int pollperiod = 300;
-int snmpVersion = 1;
+std::atomic<int> snmpVersion{1};
 bool resolving_name = false;
 bool check_mac_white_list = false;
 bool check_mac_black_list = false;

@@ -232,7 +232,8 @@ extern QString community_read;
 extern QString community_write;
 extern QString port_trap;
 extern int pollperiod;
-extern int snmpVersion;
+// The SNMP version of every session; read by the sessions of both threads without dataLock.
+extern std::atomic<int> snmpVersion;
 extern bool resolving_name;
 extern bool check_mac_white_list;
 extern bool check_mac_black_list;
