@@ -24,6 +24,14 @@ QString joinedPorts(const QString& ports)
 
 }  // namespace
 
+PortMacAddresses macAddresses(const QString& mac)
+{
+    PortMacAddresses addresses{mac, {}};
+    for (const ArpEntry* arp : arpTable.entriesOf(mac))
+        addresses.pieces << ArpPiece{arp->ip, QStringLiteral("-")};
+    return addresses;
+}
+
 QString lineField(const QString& text)
 {
     if (!text.contains(QLatin1Char('\n')))
@@ -208,11 +216,7 @@ void portDetails(MonRow* row)
         for (const PortMac* portMac : qAsConst(portMacs)) {
             if (portMac->port != ifIndex || portMac->device != device || portMac->mac.isEmpty())
                 continue;
-            PortMacAddresses entry{portMac->mac, {}};
-            for (const ArpEntry* arp : qAsConst(arpTable))
-                if (arp->mac == portMac->mac)
-                    entry.pieces << ArpPiece{arp->ip, QStringLiteral("-")};
-            addresses << entry;
+            addresses << macAddresses(portMac->mac);
         }
         for (const MonRow* other : qAsConst(monRows))
             if (other != row && other->device == device)

@@ -24,6 +24,8 @@ struct PortMacAddresses {
     QString mac;
     QList<ArpPiece> pieces;
 };
+// A MAC's ARP entries from `arpTable`, unresolved; call with dataLock held.
+PortMacAddresses macAddresses(const QString& mac);
 // The resolver's view of an ARP entry's address or host name. Blocks: call with no lock held.
 ArpPiece resolvedPiece(const QString& ip);
 // A text's lines, each trimmed, joined with ";": the form of the event log's list fields.

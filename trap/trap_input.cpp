@@ -183,12 +183,7 @@ void addPortTexts(TrapEntry* entry, const QString& sender)
         for (const PortMac* portMac : qAsConst(portMacs)) {
             if (portMac->port != entry->ifIndex || portMac->device != sender || portMac->mac.isEmpty())
                 continue;
-            PortMacAddresses addresses{portMac->mac, {}};
-            for (const ArpEntry* arp : qAsConst(arpTable)) {
-                if (arp->mac == portMac->mac)
-                    addresses.pieces << ArpPiece{arp->ip, QStringLiteral("-")};
-            }
-            macs << addresses;
+            macs << macAddresses(portMac->mac);
         }
     }
     if (resolve) {
