@@ -189,10 +189,7 @@ void addPortTexts(TrapEntry* entry, const QString& sender)
     if (resolve) {
         // The resolver may wait: the other thread needs the library meanwhile.
         const snmplib::LibraryReleased released;
-        for (PortMacAddresses& addresses : macs) {
-            for (ArpPiece& piece : addresses.pieces)
-                piece = resolvedPiece(piece.ip);
-        }
+        resolvePieces(&macs);
     }
     const PortTexts texts = portTexts(macs);
     entry->macText = texts.macText;
