@@ -103,8 +103,13 @@ private slots:
             [&](QDialog* dialog) {
                 restartedWhileOpen = QTest::qWaitFor([this] { return monIdle && window->monThread->isRunning(); },
                                                      20000);
+                {
+                    QMutexLocker locker(&dataLock);
+                    pollperiod = 300;  // the later actions run during the restarted thread's long wait
+                }
                 const int before = queuedTraps();
-                trapReadWhileOpen = SimSwitch::sendTrap(linkDown(1))
+                // A port that is not monitored: its trap asks for no poll that later cases would meet.
+                trapReadWhileOpen = SimSwitch::sendTrap(linkDown(2))
                                     && QTest::qWaitFor([before] { return queuedTraps() > before; }, 10000);
                 dialog->reject();
                 closed = true;
@@ -115,10 +120,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(closed, 40000);
         QVERIFY(restartedWhileOpen);
         QVERIFY(trapReadWhileOpen);
-        {
-            QMutexLocker locker(&dataLock);
-            pollperiod = 300;  // the later actions run during the restarted thread's long wait
-        }
         QVERIFY(window->monThread->isRunning());
         QVERIFY(monIdle);
         QTRY_VERIFY_WITH_TIMEOUT(a->requests().contains(nameGet3), 10000);
