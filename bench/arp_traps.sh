@@ -4,7 +4,8 @@
 # "arp.txt" twice), with an "arp.txt" of 50,000 lines and, as the anchor, one of 10 lines
 # holding the same entries for the MACs the traps name; 20,000 linkDowns at 1,000/s to each.
 # With BASELINE set to another kestrix binary, that program runs the same two cases beside it.
-# The figures: see bench/arp_traps_measure.py.
+# The figures: those of bench/trap_burst_measure.py, whose anchor is here each build's 10-line
+# case, and the kernel's drop count of each trap socket (the drops column of /proc/net/udp).
 # Usage: [BASELINE=path/kestrix] bench/arp_traps.sh [build folder]   (default: build)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,24 +31,44 @@ arp_file() {
         printf "filler%d 06-00-%02x-%02x-%02x-00\n", i, int(i / 65536) % 256, int(i / 256) % 256, i % 256 }'
 }
 
-receivers=""
+# The socket's drops: the last column of its line in /proc/net/udp.
+drops() { awk -v port="$(printf ':%04X' "$1")" 'index($2, port) == length($2) - 4 { print $NF }' /proc/net/udp; }
+
+# start NAME BINARY: BINARY with each arp.txt, as 10-NAME and 50000-NAME; sets $receivers.
 trap_port=11186
-for entry in "kestrix:$build/kestrix" ${BASELINE:+"baseline:$BASELINE"}; do
-    name=${entry%%:*}; binary=${entry#*:}
+start() {
+    receivers=""
     for lines in 10 50000; do
-        program_folder "$lines-$name" "$binary" "$trap_port"
+        program_folder "$lines-$1" "$2" "$trap_port"
         arp_file "$lines" > "$dir/arp.txt"
         QT_QPA_PLATFORM=offscreen "$dir/kestrix" log >"$dir/out.txt" 2>&1 &
         pids="$pids $!"
-        receivers="$receivers $lines-$name:$!:$trap_port:$dir/log-*.txt"
+        receivers="$receivers $lines-$1:$!:$trap_port:$dir/log-*.txt"
         trap_port=$((trap_port + 1))
     done
-done
-for receiver in $receivers; do
-    name=${receiver%%:*}
-    wait_for 180 polled "$name"
+}
+start kestrix "$build/kestrix"
+built=$receivers
+before=""
+if [ -n "${BASELINE:-}" ]; then
+    start baseline "$BASELINE"
+    before=$receivers
+fi
+for receiver in $built $before; do
+    wait_for 180 polled "${receiver%%:*}"
 done
 echo "the built program: kestrix; \$BASELINE: baseline; each with an arp.txt of 10 and of 50,000 lines"
 echo "load: $(uptime)"
+port=11186
+while [ "$port" -lt "$trap_port" ]; do drops "$port" > "$work/drops-$port"; port=$((port + 1)); done
+export TRAP_BURSTS=20000:1000 TRAP_MATCH_0=',127.0.0.2,iso.3.6.1.6.3.1.1.5.3,' TRAP_PASS_0=',127.0.0.3,port24,'
+export TRAP_MATCH_1="$TRAP_MATCH_0" TRAP_PASS_1="$TRAP_PASS_0"
 # shellcheck disable=SC2086
-python3 "$here/arp_traps_measure.py" "$build/bench/trap_burst_sender" 20000 1000 $receivers
+python3 "$here/trap_burst_measure.py" "$build/bench/trap_burst_sender" $built
+# shellcheck disable=SC2086
+[ -z "$before" ] || python3 "$here/trap_burst_measure.py" "$build/bench/trap_burst_sender" $before
+port=11186
+for receiver in $built $before; do
+    echo "${receiver%%:*}: $(( $(drops "$port") - $(cat "$work/drops-$port") )) dropped by the kernel at its socket"
+    port=$((port + 1))
+done

@@ -38,6 +38,7 @@ snmpd -f -Lo -C -c "$work/local/snmpd.conf" -m "" -I -smux -p "$work/local/pid" 
     >"$work/local/out.txt" 2>&1 &
 pids="$pids $!"
 
+answers() { snmpget -v2c -c public -t 1 -r 0 127.0.0.2 1.3.6.1.2.1.2.2.1.8.1 >/dev/null 2>&1; }
 mac() { printf '02:00:00:00:%02x:%02x' "$1" "$2"; }  # port, number on the port
 
 # fixture MACS_PER_PORT PORTS...: the switch's forwarding table.
@@ -76,9 +77,10 @@ start_program() {
     for port in 1 2 3 4; do echo "127.0.0.2,$port,S-$port"; done > "$dir/controlports.txt"
     cp "$work/arp.txt" "$dir/arp.txt"
     printf 'nameserver %s\noptions timeout:2 attempts:1\n' "$4" > "$dir/resolv.conf"
-    python3 "$top/tests/fixtures/slow_dns.py" "$4" 53 "$5" "$dir/queries.txt" >/dev/null &
+    python3 "$top/tests/fixtures/slow_dns.py" "$4" 53 "$5" "$dir/queries.txt" >"$dir/dns.txt" &
     pids="$pids $!"
     servers="$servers $!"
+    wait_for 20 grep -q ready "$dir/dns.txt"
     QT_QPA_PLATFORM=offscreen unshare -m sh -c 'mount --bind "$1/resolv.conf" /etc/resolv.conf && cd "$1" && exec ./kestrix log' \
         start_program "$dir" >"$dir/out.txt" 2>&1 &
     program_pid=$!
@@ -127,7 +129,7 @@ run_case() {
         echo "$p: window closed in $(close_time "$p-$1") s"
     done
     # shellcheck disable=SC2086
-    kill $servers
+    kill $servers && wait $servers 2>/dev/null || true
 }
 
 echo "load: $(uptime)"
@@ -136,7 +138,7 @@ mkdir -p "$work/switch-127.0.0.2"
 fixture 4 1 > "$work/switch-127.0.0.2/fixture.json"
 arp_file 4 1 > "$work/arp.txt"
 start_switch 127.0.0.2
-sleep 1
+wait_for 20 answers
 # 20 traps a second for ports 1 to 4 in turn, for 20 s: 5 a second for port 1, the port with
 # the MACs; the window is closed as the last one is sent.
 run_case silent never 400 50000 0
@@ -155,13 +157,13 @@ for p in kestrix ${BASELINE_BUILD:+baseline}; do
     echo "$p: window closed in $(close_time "$p-first") s, after $(wc -l < "$work/$p-first/queries.txt") queries"
 done
 # shellcheck disable=SC2086
-kill $servers
+kill $servers && wait $servers 2>/dev/null || true
 
 echo "(2) a name server answering after 0.9 s, 2 MACs with 2 entries each on 4 ports, 20 traps/s for 60 s"
-kill "$switch_pid" 2>/dev/null || true
-sleep 1
+kill "$switch_pid"
+wait "$switch_pid" 2>/dev/null || true
 fixture 2 1 2 3 4 > "$work/switch-127.0.0.2/fixture.json"
 arp_file 2 1 2 3 4 > "$work/arp.txt"
 start_switch 127.0.0.2
-sleep 1
+wait_for 20 answers
 run_case slow 0.9 1200 50000 10
