@@ -1,5 +1,6 @@
 #include "app/globals.h"
 
+#include <utility>
 
 QRecursiveMutex dataLock;
 
@@ -7,7 +8,7 @@ QList<MonRow*> monRows;
 QList<TrapEntry*> trapQueue;
 QList<TrapEntry*> announcedTraps;
 QSet<IfNameEntry*> ifNameCache;
-QSet<ArpEntry*> arpTable;
+ArpTable arpTable;
 QSet<PortMac*> portMacs;
 QSet<VlanEntry*> vlans;
 QSet<FdbAddressEntry*> fdbAddresses;
@@ -27,7 +28,7 @@ QString community_read = QStringLiteral("brisol");
 QString community_write = QStringLiteral("quendle");
 QString port_trap = QStringLiteral("162");
 int pollperiod = 300;
-int snmpVersion = 1;
+std::atomic<int> snmpVersion{1};
 bool resolving_name = false;
 bool check_mac_white_list = false;
 bool check_mac_black_list = false;
@@ -107,4 +108,50 @@ bool takePollRequest(int* row, PollAsker* asker)
         *asker = pollRequestAsker;
     pollRequest = false;
     return true;
+}
+
+void ArpTable::insert(ArpEntry* entry)
+{
+    entries_.insert(entry);
+    indexed_ = false;
+    ++generation_;
+}
+
+void ArpTable::clear()
+{
+    entries_.clear();
+    byMac_.clear();
+    indexed_ = true;
+    ++generation_;
+}
+
+void ArpTable::swap(ArpTable& other)
+{
+    entries_.swap(other.entries_);
+    byMac_.swap(other.byMac_);
+    std::swap(indexed_, other.indexed_);
+    ++generation_;
+    ++other.generation_;
+}
+
+void ArpTable::reindex() const
+{
+    if (indexed_)
+        return;
+    // The set's order can change with every insert (a rehash), so the index is built again whole.
+    byMac_.clear();
+    byMac_.reserve(entries_.size());
+    for (const ArpEntry* entry : entries_)
+        byMac_.insert(entry->mac, entry);
+    indexed_ = true;
+}
+
+QList<const ArpEntry*> ArpTable::entriesOf(const QString& mac) const
+{
+    reindex();
+    // A key's values come most recent first.
+    QList<const ArpEntry*> entries;
+    for (auto it = byMac_.constFind(mac); it != byMac_.cend() && it.key() == mac; ++it)
+        entries.prepend(it.value());
+    return entries;
 }

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QRecursiveMutex>
 #include <QSet>
@@ -128,6 +129,39 @@ struct ArpEntry {
     QString mac;
 };
 
+// The set of the host's ARP entries, with an index of them by MAC text: a trap or a poll
+// finds a MAC's entries without scanning the set, in the order a scan of it would give.
+// The index follows every change; after single inserts it is rebuilt at the next lookup.
+class ArpTable {
+public:
+    using const_iterator = QSet<ArpEntry*>::const_iterator;
+    const_iterator begin() const { return entries_.cbegin(); }
+    const_iterator end() const { return entries_.cend(); }
+    int size() const { return entries_.size(); }
+    bool isEmpty() const { return entries_.isEmpty(); }
+
+    void insert(ArpEntry* entry);
+    ArpTable& operator<<(ArpEntry* entry)
+    {
+        insert(entry);
+        return *this;
+    }
+    void clear();
+    void swap(ArpTable& other);
+    // Brings the index up to date now, so that the next lookup costs no rebuild.
+    void reindex() const;
+    // The entries whose `mac` equals `mac` exactly, in the set's order.
+    QList<const ArpEntry*> entriesOf(const QString& mac) const;
+    // Changes with every change of the entries.
+    quint64 generation() const { return generation_; }
+
+private:
+    QSet<ArpEntry*> entries_;
+    mutable QMultiHash<QString, const ArpEntry*> byMac_;
+    mutable bool indexed_ = true;
+    quint64 generation_ = 0;
+};
+
 struct VlanEntry {
     QString device;
     QString name;
@@ -207,7 +241,7 @@ extern QList<TrapEntry*> trapQueue;
 // is announced into an empty list; the GUI then takes the whole list at once.
 extern QList<TrapEntry*> announcedTraps;
 extern QSet<IfNameEntry*> ifNameCache;
-extern QSet<ArpEntry*> arpTable;
+extern ArpTable arpTable;
 extern QSet<PortMac*> portMacs;
 extern QSet<VlanEntry*> vlans;
 extern QSet<FdbAddressEntry*> fdbAddresses;
@@ -236,7 +270,8 @@ extern QString community_read;
 extern QString community_write;
 extern QString port_trap;
 extern int pollperiod;
-extern int snmpVersion;
+// The SNMP version of every session; read by the sessions of both threads without dataLock.
+extern std::atomic<int> snmpVersion;
 extern bool resolving_name;
 extern bool check_mac_white_list;
 extern bool check_mac_black_list;

@@ -11,6 +11,7 @@ Usage: trap_burst_measure.py SENDER RECEIVER...
 
 Bursts: (a) 5,000 at full speed, (b) 20,000 at a paced 2,000/s, (c) 20, one every 300 ms,
 (d) 100,000 at a paced 5,000/s; each burst goes to every receiver in turn before the next.
+TRAP_BURSTS=COUNT:INTERVAL_US[,...] replaces them (an interval of 0: full speed).
 Drops count the namespace's UDP RcvbufErrors over the burst. Time runs from the first trap
 sent to the last one logged. CPU is that of the whole process (every thread), from the
 burst's start until the process is quiet again, net of what it spends without traps (measured
@@ -33,6 +34,9 @@ import time
 
 BURSTS = [("(a) 5,000 full speed", 5000, 0), ("(b) 20,000 at 2,000/s", 20000, 500),
           ("(c) 20 every 300 ms", 20, 300000), ("(d) 100,000 at 5,000/s", 100000, 200)]
+if os.environ.get("TRAP_BURSTS"):
+    BURSTS = [(f"{int(c):,} " + (f"at {1e6 / int(i):,.0f}/s" if int(i) else "full speed"), int(c), int(i))
+              for c, i in (b.split(":") for b in os.environ["TRAP_BURSTS"].split(","))]
 QUIET = 45
 SETTLE_STEP = 0.25
 

@@ -2,6 +2,7 @@
 // splitting of a line into fields.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ bool usableConfigFile(const QString& fileName, qint64 maxBytes = maxConfigFileBy
 // dropped. False when the file is missing, unreadable or not usable (above); `lines` is
 // then left empty.
 bool readConfigLines(const QString& fileName, QStringList* lines);
+// The two steps of readConfigLines: the file's bytes (false, and none, as above), and the
+// lines those bytes hold.
+bool readConfigBytes(const QString& fileName, QByteArray* bytes);
+QStringList configLines(QByteArray bytes);
 
 // The parts of a line between the occurrences of `separator`, empty parts dropped
 // ("a,,b" and ",a,b," both give "a" and "b"). Parts are not trimmed.

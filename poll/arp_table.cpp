@@ -8,25 +8,67 @@
 #include "ui_mwtrap.h"
 
 #include <QMessageBox>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QPair>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTextCodec>
 
 namespace {
 
+// The blanks of a line: the ASCII white space.
+bool isBlank(QChar c)
+{
+    const ushort u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+// The line trimmed and split at runs of blanks, each part upper-cased. Only its ends lose
+// other white space (a no-break space inside stays in its part).
 QStringList blankParts(const QString& line)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return line.trimmed().toUpper().split(blanks, Qt::SkipEmptyParts);
+    int first = 0;
+    int end = line.size();
+    while (first < end && line[first].isSpace())
+        ++first;
+    while (end > first && line[end - 1].isSpace())
+        --end;
+    QStringList parts;
+    int start = -1;
+    for (int i = first; i <= end; ++i) {
+        const bool blank = i == end || isBlank(line[i]);
+        if (!blank && start < 0) {
+            start = i;
+        } else if (blank && start >= 0) {
+            parts << line.mid(start, i - start).toUpper();
+            start = -1;
+        }
+    }
+    return parts;
 }
+
+// One merge at a time: the GUI thread's and the monitor thread's may meet.
+QMutex mergeLock;
+
+// What the table was last built from, and its generation right after: a merge of the same
+// listing and file has nothing to change while nothing else has changed the table since.
+struct MergeSources {
+    QByteArray listing;
+    QByteArray file;
+    quint64 generation = 0;
+};
+MergeSources lastMerge;  // under mergeLock
 
 }  // namespace
 
 QString arpMacText(const QString& physical)
 {
-    return QString(physical).replace(QLatin1Char('-'), QLatin1Char(' ')) + QLatin1Char(' ');
+    QString mac(physical.size() + 1, QLatin1Char(' '));
+    for (int i = 0; i < physical.size(); ++i) {
+        if (physical[i] != QLatin1Char('-'))
+            mac[i] = physical[i];
+    }
+    return mac;
 }
 
 QList<QStringList> arpListingRows(const QString& listing)
@@ -53,31 +95,48 @@ bool parseArpFileLine(const QString& line, ArpEntry* entry)
 void on_action_arp_triggered()
 {
     debugLog(QStringLiteral("begin on_action_arp_triggered"));
-    QList<ArpEntry> entries;
-    for (const QStringList& row : arpListingRows(fileCodec()->toUnicode(hostArpListing())))
-        entries << ArpEntry{row[0], arpMacText(row[1])};
-
-    // A line of "arp.txt" adds nothing when an entry with the same trimmed pair is
-    // already there; the pairs are hashed so that a large file costs linear time.
-    QSet<QPair<QString, QString>> known;
-    for (const ArpEntry& entry : qAsConst(entries))
-        known.insert({entry.ip.trimmed(), entry.mac.trimmed()});
-    QStringList lines;
-    readConfigLines(QStringLiteral("arp.txt"), &lines);
-    for (const QString& line : qAsConst(lines)) {
-        ArpEntry entry;
-        if (parseArpFileLine(line, &entry) && !known.contains({entry.ip.trimmed(), entry.mac.trimmed()})) {
-            known.insert({entry.ip.trimmed(), entry.mac.trimmed()});
-            entries << entry;
+    const QMutexLocker merging(&mergeLock);
+    const QByteArray listing = hostArpListing();
+    QByteArray file;
+    readConfigBytes(QStringLiteral("arp.txt"), &file);
+    if (listing == lastMerge.listing && file == lastMerge.file) {
+        QMutexLocker locker(&dataLock);
+        if (arpTable.generation() == lastMerge.generation) {
+            debugLog(QStringLiteral("end on_action_arp_triggered unchanged"));
+            return;
         }
     }
 
+    // The new table is built aside, its index too, and swapped in: the lock is held for the
+    // swap alone, however long the file.
+    ArpTable fresh;
+    // A line of "arp.txt" adds nothing when an entry with the same trimmed pair is
+    // already there; the pairs are hashed so that a large file costs linear time.
+    QSet<QPair<QString, QString>> known;
+    for (const QStringList& row : arpListingRows(fileCodec()->toUnicode(listing))) {
+        auto* entry = new ArpEntry{row[0], arpMacText(row[1])};
+        known.insert({entry->ip.trimmed(), entry->mac.trimmed()});
+        fresh.insert(entry);
+    }
+    for (const QString& line : configLines(file)) {
+        ArpEntry entry;
+        if (!parseArpFileLine(line, &entry))
+            continue;
+        const QPair<QString, QString> pair{entry.ip.trimmed(), entry.mac.trimmed()};
+        if (known.contains(pair))
+            continue;
+        known.insert(pair);
+        fresh.insert(new ArpEntry(entry));
+    }
+    fresh.reindex();
     {
         QMutexLocker locker(&dataLock);
-        freeAll(arpTable);
-        for (const ArpEntry& entry : qAsConst(entries))
-            arpTable.insert(new ArpEntry(entry));
+        arpTable.swap(fresh);
+        lastMerge = {listing, file, arpTable.generation()};
     }
+    // The old records are out of every thread's reach: their readers copy what they need
+    // under the lock.
+    qDeleteAll(fresh);
     debugLog(QStringLiteral("end on_action_arp_triggered"));
 }
 

@@ -19,5 +19,6 @@ QList<QStringList> arpListingRows(const QString& listing);
 // One line of "arp.txt": a host name or address and a MAC with "-" between its octets.
 bool parseArpFileLine(const QString& line, ArpEntry* entry);
 
-// Rebuilds `arpTable` from "arp -a" and "arp.txt" (either thread; no lock held).
+// Rebuilds `arpTable` from "arp -a" and "arp.txt" (either thread; no lock held), unless both
+// say what they said at the last rebuild and the table has not changed since.
 void on_action_arp_triggered();

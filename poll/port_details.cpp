@@ -3,11 +3,17 @@
 #include "app/communic.h"
 #include "app/logs.h"
 #include "platform/codec.h"
+#include "poll/thread_mon.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QMutex>
 #include <QObject>
 #include <QTextCodec>
+
+#include <iterator>
 
 namespace {
 
@@ -22,7 +28,63 @@ QString joinedPorts(const QString& ports)
     return ports.trimmed().chopped(qMin(1, ports.trimmed().size()));
 }
 
+// A lookup's outcome, answer or failure alike, is remembered this long: a slow or silent name
+// server then costs one wait per address in that time, not one per trap and poll, and a name
+// changed on the server shows within one default poll period.
+constexpr int lookupMemoryMs = 5 * 60 * 1000;
+
+struct RememberedLookup {
+    ArpPiece piece;
+    QDeadlineTimer expires;
+};
+QMutex lookupsLock;
+QHash<QString, RememberedLookup> rememberedLookups;  // by address or host name, under lookupsLock
+QDeadlineTimer nextPrune;                            // under lookupsLock; expired at first
+
+bool remembered(const QString& ip, ArpPiece* piece)
+{
+    QMutexLocker locker(&lookupsLock);
+    const auto known = rememberedLookups.constFind(ip);
+    if (known == rememberedLookups.cend() || known->expires.hasExpired())
+        return false;
+    *piece = known->piece;
+    return true;
+}
+
+void remember(const QString& ip, const ArpPiece& piece)
+{
+    QMutexLocker locker(&lookupsLock);
+    // Addresses that left the ARP table go once their time is over.
+    if (nextPrune.hasExpired()) {
+        for (auto it = rememberedLookups.begin(); it != rememberedLookups.end();)
+            it = it->expires.hasExpired() ? rememberedLookups.erase(it) : std::next(it);
+        nextPrune.setRemainingTime(lookupMemoryMs);
+    }
+    rememberedLookups.insert(ip, {piece, QDeadlineTimer(lookupMemoryMs)});
+}
+
+// The resolver's view of an ARP entry's address or host name. Blocks.
+ArpPiece lookedUp(const QString& ip)
+{
+    const QHostInfo info = QHostInfo::fromName(ip);
+    ArpPiece piece;
+    piece.dns = fileCodec()->toUnicode(info.hostName().toLatin1());
+    QStringList addresses;
+    for (const QHostAddress& address : info.addresses())
+        addresses << address.toString();
+    piece.ip = addresses.isEmpty() ? QStringLiteral("-") : addresses.join(QLatin1String("; "));
+    return piece;
+}
+
 }  // namespace
+
+PortMacAddresses macAddresses(const QString& mac)
+{
+    PortMacAddresses addresses{mac, {}};
+    for (const ArpEntry* arp : arpTable.entriesOf(mac))
+        addresses.pieces << ArpPiece{arp->ip, QStringLiteral("-")};
+    return addresses;
+}
 
 QString lineField(const QString& text)
 {
@@ -40,16 +102,20 @@ QString lineField(const QString& text)
     return field;
 }
 
-ArpPiece resolvedPiece(const QString& ip)
+void resolvePieces(QList<PortMacAddresses>* macs)
 {
-    const QHostInfo info = QHostInfo::fromName(ip);
-    ArpPiece piece;
-    piece.dns = fileCodec()->toUnicode(info.hostName().toLatin1());
-    QStringList addresses;
-    for (const QHostAddress& address : info.addresses())
-        addresses << address.toString();
-    piece.ip = addresses.isEmpty() ? QStringLiteral("-") : addresses.join(QLatin1String("; "));
-    return piece;
+    for (PortMacAddresses& mac : *macs) {
+        for (ArpPiece& piece : mac.pieces) {
+            const QString ip = piece.ip;
+            if (remembered(ip, &piece))
+                continue;
+            // A closing window waits for no lookup: an address not remembered stays unresolved.
+            if (monStopRequested())
+                continue;
+            piece = lookedUp(ip);
+            remember(ip, piece);
+        }
+    }
 }
 
 QString portVlanText(const QList<VlanEntry>& vlans, const QString& device, int ifIndex)
@@ -210,11 +276,7 @@ void portDetails(MonRow* row)
         for (const PortMac* portMac : qAsConst(portMacs)) {
             if (portMac->port != ifIndex || portMac->device != device || portMac->mac.isEmpty())
                 continue;
-            PortMacAddresses entry{portMac->mac, {}};
-            for (const ArpEntry* arp : qAsConst(arpTable))
-                if (arp->mac == portMac->mac)
-                    entry.pieces << ArpPiece{arp->ip, QStringLiteral("-")};
-            addresses << entry;
+            addresses << macAddresses(portMac->mac);
         }
         for (const MonRow* other : qAsConst(monRows))
             if (other != row && other->device == device)
@@ -225,9 +287,7 @@ void portDetails(MonRow* row)
             black << entry->mac;
     }
     if (resolve)
-        for (PortMacAddresses& entry : addresses)
-            for (ArpPiece& piece : entry.pieces)
-                piece = resolvedPiece(piece.ip);
+        resolvePieces(&addresses);
 
     const QString vlanText = portVlanText(vlanList, device, ifIndex);
     const PortTexts texts = portTexts(addresses);

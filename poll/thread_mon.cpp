@@ -10,13 +10,13 @@
 #include "snmp/snmp_requests.h"
 #include "ui_mwtrap.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -157,16 +157,19 @@ void mwTrap::on_refor()
     if (!monIdle)
         return;
     debugLog(QStringLiteral("begin on_refor"));
+    // The new thread starts as soon as the old one has ended, in whatever event loop the GUI
+    // thread then runs (a dialog opened meanwhile has its own): traps are never left unread
+    // for longer than that.
+    auto restart = std::make_shared<QMetaObject::Connection>();
+    *restart = connect(monThread, &QThread::finished, this, [this, restart] {
+        disconnect(*restart);
+        monRunning = true;
+        monThread->start(QThread::InheritPriority);
+        monIdle = true;
+        debugLog(QStringLiteral("end on_refor"));
+    });
     monRunning = false;
     monIdle = false;
-    while (monThread->isRunning()) {
-        QCoreApplication::processEvents();
-        monThread->wait(100);
-    }
-    monRunning = true;
-    monThread->start(QThread::InheritPriority);
-    monIdle = true;
-    debugLog(QStringLiteral("end on_refor"));
 }
 
 void mwTrap::on_update()

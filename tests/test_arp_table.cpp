@@ -4,6 +4,8 @@
 #include "platform/host_arp.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
@@ -14,6 +16,37 @@ QByteArray fixture(const QString& name)
 {
     QFile file(QStringLiteral(KESTRIX_SOURCE_DIR "/tests/fixtures/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeArpFile(const QByteArray& text)
+{
+    QFile file(QStringLiteral("arp.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// The table's records, by identity.
+QSet<const ArpEntry*> records()
+{
+    QMutexLocker locker(&dataLock);
+    QSet<const ArpEntry*> held;
+    for (const ArpEntry* entry : qAsConst(arpTable))
+        held << entry;
+    return held;
+}
+
+// Whether every MAC's entries from the index are those a scan of the set finds, in its order.
+bool indexAgreesWithScan()
+{
+    QMutexLocker locker(&dataLock);
+    QHash<QString, QList<const ArpEntry*>> scanned;
+    for (const ArpEntry* entry : qAsConst(arpTable))
+        scanned[entry->mac] << entry;
+    for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
+        if (arpTable.entriesOf(it.key()) != it.value())
+            return false;
+    }
+    return arpTable.entriesOf(QStringLiteral("0A 0B 0C 0D 0E 0F ")).isEmpty();
 }
 
 QStringList tableEntries()
@@ -70,6 +103,10 @@ private slots:
         QTest::newRow("MAC with blanks") << "printer 00 1a 2b 3c 4d 5e" << false << "" << "";
         QTest::newRow("one part") << "printer" << false << "" << "";
         QTest::newRow("empty") << "" << false << "" << "";
+        // Only the ends of a line lose other white space; blanks alone separate the fields.
+        QTest::newRow("no-break spaces") << QStringLiteral("\u00a0pc\u00a0one 00-1a-2b-3c-4d-5e\u00a0") << true
+                                         << QStringLiteral("PC\u00a0ONE") << "00 1A 2B 3C 4D 5E ";
+        QTest::newRow("tab and vertical tab") << "pc\t\v00-1a-2b-3c-4d-5e" << true << "PC" << "00 1A 2B 3C 4D 5E ";
     }
 
     void fileLines()
@@ -104,6 +141,66 @@ private slots:
                                      "198.51.100.20=08 00 27 AA BB CC ",
                                      "PRINTER=00 1A 2B 3C 4D 5E ",
                                  }));
+    }
+
+    // A MAC's entries come from the index as a scan of the set gives them, after a merge,
+    // after single inserts (as a dialog's save makes them) and once emptied.
+    void indexFollowsTheTable()
+    {
+        setHostArpSource([] { return fixture(QStringLiteral("arp_listing.txt")); });
+        QByteArray file;
+        for (int i = 0; i < 300; ++i)
+            file += QStringLiteral("host%1 00-00-00-00-00-%2\n").arg(i).arg(i % 7, 2, 10, QLatin1Char('0')).toLatin1();
+        writeArpFile(file);
+        on_action_arp_triggered();
+        QCOMPARE(records().size(), 304);
+        QVERIFY(indexAgreesWithScan());
+        {
+            QMutexLocker locker(&dataLock);
+            QCOMPARE(arpTable.entriesOf(QStringLiteral("00 00 00 00 00 03 ")).size(), 43);
+            for (int i = 0; i < 200; ++i)
+                arpTable << new ArpEntry{QStringLiteral("ADDED%1").arg(i), QStringLiteral("00 00 00 00 00 03 ")};
+        }
+        QVERIFY(indexAgreesWithScan());
+        {
+            QMutexLocker locker(&dataLock);
+            QCOMPARE(arpTable.entriesOf(QStringLiteral("00 00 00 00 00 03 ")).size(), 243);
+            freeAll(arpTable);
+            QVERIFY(arpTable.entriesOf(QStringLiteral("00 00 00 00 00 03 ")).isEmpty());
+        }
+    }
+
+    // A merge of the listing and file of the last one keeps the table; a change of either,
+    // or of the table itself since, builds it again.
+    void mergeOfUnchangedSources()
+    {
+        QByteArray listing = fixture(QStringLiteral("arp_listing.txt"));
+        setHostArpSource([&listing] { return listing; });
+        writeArpFile("printer 00-1a-2b-3c-4d-5e\n");
+        on_action_arp_triggered();
+        const QSet<const ArpEntry*> first = records();
+        QCOMPARE(first.size(), 5);
+        on_action_arp_triggered();
+        QCOMPARE(records(), first);
+
+        writeArpFile("printer 00-1a-2b-3c-4d-5f\n");
+        on_action_arp_triggered();
+        QVERIFY(!records().intersects(first));
+        QVERIFY(tableEntries().contains(QStringLiteral("PRINTER=00 1A 2B 3C 4D 5F ")));
+
+        listing.replace("192.0.2.10", "192.0.2.11");
+        const QSet<const ArpEntry*> second = records();
+        on_action_arp_triggered();
+        QVERIFY(!records().intersects(second));
+        QVERIFY(tableEntries().contains(QStringLiteral("192.0.2.11=00 1A 2B 3C 4D 5E ")));
+
+        {
+            QMutexLocker locker(&dataLock);
+            arpTable << new ArpEntry{QStringLiteral("TYPED"), QStringLiteral("00 00 00 00 00 01 ")};
+        }
+        on_action_arp_triggered();
+        QCOMPARE(records().size(), 5);
+        QVERIFY(!tableEntries().contains(QStringLiteral("TYPED=00 00 00 00 00 01 ")));
     }
 
     void nothingToRead()

@@ -6,6 +6,7 @@
 #include "platform/host_arp.h"
 #include "platform/ping.h"
 #include "support/app_folder.h"
+#include "support/modal_driver.h"
 #include "support/sim_switch.h"
 #include "ui_mwtrap.h"
 
@@ -27,6 +28,19 @@ QString rowText(int row, QString MonRow::*field)
 {
     QMutexLocker locker(&dataLock);
     return monRows[row]->*field;
+}
+
+int queuedTraps()
+{
+    QMutexLocker locker(&dataLock);
+    return trapQueue.size();
+}
+
+QStringList linkDown(int ifIndex)
+{
+    const QString n = QString::number(ifIndex);
+    return {"-v2c", "-c", "brisol", "--clientaddr=127.0.0.2", "127.0.0.1:11181", "", "1.3.6.1.6.3.1.1.5.3",
+            "1.3.6.1.2.1.2.2.1.1." + n, "i", n};
 }
 
 int learntMacs()
@@ -77,15 +91,35 @@ private slots:
         appfolder::removeFiles({QStringLiteral("setting.txt"), QStringLiteral("controlports.txt")});
     }
 
-    // Runs first, while the period is short: the thread ends its wait and starts again.
+    // Runs first, while the period is short: the thread ends its wait and starts again, while
+    // a settings dialog opened during the restart is still open, and reads traps meanwhile.
     void restart()
     {
         a->clearRequests();
+        bool restartedWhileOpen = false;
+        bool trapReadWhileOpen = false;
+        bool closed = false;
+        modal::whenShown(
+            [&](QDialog* dialog) {
+                restartedWhileOpen = QTest::qWaitFor([this] { return monIdle && window->monThread->isRunning(); },
+                                                     20000);
+                {
+                    QMutexLocker locker(&dataLock);
+                    pollperiod = 300;  // the later actions run during the restarted thread's long wait
+                }
+                const int before = queuedTraps();
+                // A port that is not monitored: its trap asks for no poll that later cases would meet.
+                trapReadWhileOpen = SimSwitch::sendTrap(linkDown(2))
+                                    && QTest::qWaitFor([before] { return queuedTraps() > before; }, 10000);
+                dialog->reject();
+                closed = true;
+            },
+            10000);
+        QTimer::singleShot(100, window, [this] { window->ssgen(); });
         window->on_refor();
-        {
-            QMutexLocker locker(&dataLock);
-            pollperiod = 300;  // the later actions run during the restarted thread's long wait
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 40000);
+        QVERIFY(restartedWhileOpen);
+        QVERIFY(trapReadWhileOpen);
         QVERIFY(window->monThread->isRunning());
         QVERIFY(monIdle);
         QTRY_VERIFY_WITH_TIMEOUT(a->requests().contains(nameGet3), 10000);

@@ -183,21 +183,13 @@ void addPortTexts(TrapEntry* entry, const QString& sender)
         for (const PortMac* portMac : qAsConst(portMacs)) {
             if (portMac->port != entry->ifIndex || portMac->device != sender || portMac->mac.isEmpty())
                 continue;
-            PortMacAddresses addresses{portMac->mac, {}};
-            for (const ArpEntry* arp : qAsConst(arpTable)) {
-                if (arp->mac == portMac->mac)
-                    addresses.pieces << ArpPiece{arp->ip, QStringLiteral("-")};
-            }
-            macs << addresses;
+            macs << macAddresses(portMac->mac);
         }
     }
     if (resolve) {
         // The resolver may wait: the other thread needs the library meanwhile.
         const snmplib::LibraryReleased released;
-        for (PortMacAddresses& addresses : macs) {
-            for (ArpPiece& piece : addresses.pieces)
-                piece = resolvedPiece(piece.ip);
-        }
+        resolvePieces(&macs);
     }
     const PortTexts texts = portTexts(macs);
     entry->macText = texts.macText;
