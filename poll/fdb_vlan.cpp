@@ -50,18 +50,35 @@ void addVlan(const QString& device, const QString& name, int vid)
     vlans.insert(new VlanEntry{device, name, vid, QString()});
 }
 
-// The forwarding table's columns count as one table: cut when any column was cut, whole
-// when every one ended on its own; as long as its longest column.
+// The forwarding table's columns count as one table: it ended as the column that outweighs
+// the others (whole only when every one ended on its own), and is as long as its longest one.
 WalkResult tableWalk(const QList<WalkResult>& columns)
 {
     WalkResult table;
     table.end = WalkEnd::Whole;
     for (const WalkResult& column : columns) {
-        if (column.end == WalkEnd::Cut || (column.end == WalkEnd::Unfinished && table.end == WalkEnd::Whole))
-            table.end = column.end;
+        table.end = std::max(table.end, column.end);
         table.rows = std::max(table.rows, column.rows);
     }
     return table;
+}
+
+// The periodic reset of the learnt MACs, which keeps those of switches whose forwarding table
+// is left alone: no walk would learn them again meanwhile. Call with dataLock held.
+void forgetLearntMacs()
+{
+    auto keeps = [](const QString& device) { return tableLeftAlone(device, SwitchTable::Forwarding); };
+    for (auto it = portMacs.begin(); it != portMacs.end();) {
+        if (keeps((*it)->device)) {
+            ++it;
+        } else {
+            delete *it;
+            it = portMacs.erase(it);
+        }
+    }
+    for (MonRow* row : qAsConst(monRows))
+        if (!keeps(row->device))
+            row->clearMacTexts();
 }
 
 }  // namespace
@@ -183,9 +200,7 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
         freeAll(fdbAddresses);
         if (++tableMacCalls > tableMacResetCalls) {
             tableMacCalls = 0;
-            freeAll(portMacs);
-            for (MonRow* row : qAsConst(monRows))
-                row->clearMacTexts();
+            forgetLearntMacs();
         }
     }
     on_action_arp_triggered();

@@ -16,8 +16,9 @@ constexpr int maxFdbRows = 1 << 20;
 constexpr int maxVlanRows = 1 << 12;
 
 // The ping sweep, a fresh host ARP table, the three forwarding-table column walks and
-// their join into `portMacs`. The walks are left out while a cut walk of the switch's
-// table is left alone, and once the switch has not answered in this pass.
+// their join into `portMacs`. The walks are left out while the switch's table is left
+// alone (poll/table_cuts.h), and once the switch has not answered in this pass; the
+// periodic reset of the learnt MACs keeps those of a table left alone.
 void tableMAC(const QString& device, const QString& community, bool doPing);
 
 // A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)
@@ -27,8 +28,8 @@ WalkResult getTableOID(const QString& root, const QString& device, const QString
                        int maxRows = maxFdbRows);
 
 // The VLAN names of a switch (a walk of `root`) into `vlans`, then every VLAN's egress
-// bitmap of that switch; nothing while a cut walk of its VLAN table is left alone. A
-// timeout marks the switch silent in this pass and ends the egress GETs.
+// bitmap of that switch; nothing while its VLAN table is left alone. A timeout marks the
+// switch silent in this pass and ends the egress GETs.
 void getTableVlan(const QString& root, const QString& device, const QString& community);
 
 // The rules that decide which joined forwarding-table rows become new `portMacs`.
