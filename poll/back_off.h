@@ -1,7 +1,8 @@
 // What one switch keeps failing at while the poll goes on without it: a table walk that was
-// cut. It is left alone for the next pass after a failure, for twice as many after every
-// further failure in a row, at most 64, so that a fault that stays costs a walk only now
-// and then. Monitor thread only.
+// cut or went unanswered, an object the switch leaves unanswered. It is left alone for the
+// next pass after a failure, for twice as many after every further failure in a row, at
+// most 64, so that a fault that stays costs a walk or a timeout only now and then. Monitor
+// thread only.
 #pragma once
 
 class BackOff {

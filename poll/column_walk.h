@@ -17,6 +17,7 @@ enum class WalkEnd {
     Unfinished,  // a timeout or another failure, the stop request, or no walk at all
     Limit,       // cut at the row limit while the OIDs still increased
     Stray,       // cut at an answer that did not move forward, to a row it had not read
+    Unanswered,  // a request timed out while the switch still answers (told by the caller)
 };
 struct WalkResult {
     WalkEnd end = WalkEnd::Unfinished;

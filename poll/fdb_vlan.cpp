@@ -5,6 +5,7 @@
 #include "poll/arp_table.h"
 #include "poll/pass_memory.h"
 #include "poll/table_cuts.h"
+#include "poll/unanswered_objects.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
 #include "poll/thread_mon.h"
@@ -153,8 +154,8 @@ WalkResult getTableOID(const QString& root, const QString& device, const QString
         statusBase = oidStatTable;
     }
 
-    const WalkResult walk = walkColumn(session, current, QStringLiteral("getTableOID"), maxRows, true,
-                                       [&](const snmplib::Variable& var) {
+    WalkResult walk = walkColumn(session, current, QStringLiteral("getTableOID"), maxRows, true,
+                                 [&](const snmplib::Variable& var) {
         if (mode == 0 && var.type == snmplib::TypeInteger) {
             auto* entry = new FdbPortEntry{var.name, oidIndexSuffix(portBase, var.name.size(), var.name.constData()),
                                            int(var.integer), QString(), device};
@@ -172,12 +173,12 @@ WalkResult getTableOID(const QString& root, const QString& device, const QString
             fdbStatuses.insert(entry);
         }
     });
-    if (walk.status == snmplib::Status::Timeout) {
-        markSwitchSilent(device);
+    if (walk.status == snmplib::Status::Timeout)
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"), 0);
-    } else if (walk.status == snmplib::Status::Failure) {
+    else if (walk.status == snmplib::Status::Failure)
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"), 0);
-    }
+    if (walk.status == snmplib::Status::Timeout && !silentAfterTimeout(device, community))
+        walk.end = WalkEnd::Unanswered;
     debugLog(QStringLiteral("end getTableOID"));
     return walk;
 }
@@ -209,9 +210,10 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
     const int limit = tableWalkLimit(device, SwitchTable::Forwarding, maxFdbRows);
     if (limit > 0) {
         const QList<QPair<QString, int>> walks{{macRoot, 0}, {portRoot, 0}, {statRoot, 1}};
+        // A column that went unanswered leaves the table unanswered: the others are not asked.
         QList<WalkResult> columns;
         for (const auto& walk : walks)
-            columns << (monStopRequested() || switchSilent(device)
+            columns << (monStopRequested() || switchSilent(device) || tableWalk(columns).end == WalkEnd::Unanswered
                             ? WalkResult()
                             : getTableOID(walk.first, device, community, walk.second, limit));
         const WalkResult table = tableWalk(columns);
@@ -265,13 +267,12 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
                                            [&](const snmplib::Variable& var) {
             addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
         });
-        noteTableWalk(device, SwitchTable::Vlan, walk.end, walk.rows);
-        if (walk.status == snmplib::Status::Timeout) {
-            markSwitchSilent(device);
+        if (walk.status == snmplib::Status::Timeout)
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);
-        } else if (walk.status == snmplib::Status::Failure) {
+        else if (walk.status == snmplib::Status::Failure)
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !UNKNOWN ERROR"), 0);
-        }
+        const bool unanswered = walk.status == snmplib::Status::Timeout && !silentAfterTimeout(device, community);
+        noteTableWalk(device, SwitchTable::Vlan, unanswered ? WalkEnd::Unanswered : walk.end, walk.rows);
     }
     addVlan(device, QStringLiteral("default"), 1);
 
@@ -285,9 +286,10 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
                 if (vlan->device == device)
                     own << qMakePair(vlan, vlan->vid);
     }
-    // VlanEntry records stay for the whole run, so they may be held across the GETs.
+    // VlanEntry records stay for the whole run, so they may be held across the GETs. An
+    // egress object left unanswered is not asked for a while: the VLANs keep their bitmaps.
     for (const auto& vlan : qAsConst(own)) {
-        if (monStopRequested() || switchSilent(device))
+        if (monStopRequested() || switchSilent(device) || !objectAsked(device, egressRoot))
             break;
         snmplib::Status status;
         const QString egress = getValueOID(egressRoot + QLatin1Char('.') + QString::number(vlan.second),
@@ -296,8 +298,10 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
             QMutexLocker locker(&dataLock);
             vlan.first->egress = egress;
         }
-        if (status == snmplib::Status::Timeout)
-            markSwitchSilent(device);
+        if (status != snmplib::Status::Timeout)
+            noteObjectAnswer(device, egressRoot, true);
+        else if (!silentAfterTimeout(device, community))
+            noteObjectAnswer(device, egressRoot, false);
     }
     debugLog(QStringLiteral("end getTableVlan"));
 }

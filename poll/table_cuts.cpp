@@ -92,6 +92,9 @@ void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end, int ro
             history.probe = firstProbe(history);
         leaveAlone(history, text, QStringLiteral("cut"));
         return;
+    case WalkEnd::Unanswered:
+        leaveAlone(history, text, QStringLiteral("unanswered"));
+        return;
     }
 }
 

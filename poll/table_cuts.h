@@ -1,7 +1,8 @@
-// Switch tables whose walk was cut: an agent whose column never ends would otherwise cost a
-// walk to the full limit in every pass. Such a table is left alone for some passes
-// (poll/back_off.h) and then walked again as a probe with a shorter limit. Meanwhile what
-// the last walk learnt stays. Monitor thread only.
+// Switch tables whose walk was cut or went unanswered: an agent whose column never ends would
+// otherwise cost a walk to the full limit in every pass, one that does not answer a table a
+// timeout. Such a table is left alone for some passes (poll/back_off.h) and then walked
+// again, as a probe with a shorter limit after a cut. Meanwhile what the last walk learnt
+// stays. Monitor thread only.
 #pragma once
 
 #include "poll/column_walk.h"
@@ -21,10 +22,10 @@ int tableWalkLimit(const QString& device, SwitchTable table, int fullLimit);
 //   as long, up to the full limit; a real table cut once by a stray answer is soon walked
 //   whole again;
 // - cut at an answer that did not move forward, or at the full limit (a column longer than
-//   any real table: it never ends, and from then on its probes do not grow): the table is
-//   left alone;
+//   any real table: it never ends, and from then on its probes do not grow), or unanswered:
+//   the table is left alone;
 // - unfinished (the switch answered nothing, a stop): nothing changes.
 void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end, int rows);
-// From a cut walk of the table until a walk ends on its own: what the earlier walks learnt
-// is all there is of the table meanwhile.
+// From a cut or an unanswered walk of the table until a walk ends on its own: what the
+// earlier walks learnt is all there is of the table meanwhile.
 bool tableLeftAlone(const QString& device, SwitchTable table);

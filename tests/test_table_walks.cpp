@@ -130,18 +130,7 @@ private slots:
         freeAll(portMacs);
     }
 
-    void cleanup()
-    {
-        if (!thread.isRunning())
-            return;
-        askStop();
-        if (!thread.wait(15000)) {
-            // A thread left running would abort the test at exit and orphan the switch.
-            thread.terminate();
-            thread.wait();
-            QFAIL("the thread did not stop");
-        }
-    }
+    void cleanup() { QVERIFY2(pollfolder::stopMonitorThread(thread), "the thread did not stop"); }
 
     void walkEnds_data()
     {
@@ -198,8 +187,8 @@ private slots:
     }
 
     // Which passes walk a table, and with which limit, as its walks end: L cut at the limit, S
-    // cut at a stray answer, U unfinished (the switch answered nothing, a stop), W on its own;
-    // walks past the given ends end on their own.
+    // cut at a stray answer, A unanswered, U unfinished (the switch answered nothing, a stop),
+    // W on its own; walks past the given ends end on their own.
     void cutRule_data()
     {
         QTest::addColumn<QString>("ends");
@@ -217,6 +206,7 @@ private slots:
             << "SLLLLLLLLLLL" << 20 << 0
             << "1:full 3:4096 4:8192 5:16384 6:32768 7:65536 8:131072 9:262144 10:524288 11:full 14:4096 19:4096";
         QTest::newRow("unfinished probe") << "SUS" << 8 << 0 << "1:full 3:4096 4:4096 7:4096 8:full";
+        QTest::newRow("unanswered") << "AAW" << 7 << 0 << "1:full 3:full 6:full 7:full";
     }
 
     void cutRule()
@@ -226,8 +216,8 @@ private slots:
         QFETCH(int, wholeRows);
         const QString device = QString::fromLatin1(QTest::currentDataTag());
         constexpr int full = 1000000;
-        const QHash<QChar, WalkEnd> endOf{
-            {'L', WalkEnd::Limit}, {'S', WalkEnd::Stray}, {'U', WalkEnd::Unfinished}, {'W', WalkEnd::Whole}};
+        const QHash<QChar, WalkEnd> endOf{{'L', WalkEnd::Limit}, {'S', WalkEnd::Stray}, {'A', WalkEnd::Unanswered},
+                                          {'U', WalkEnd::Unfinished}, {'W', WalkEnd::Whole}};
         QStringList walks;
         int walked = 0;
         const int first = pollPassNumber() + 1;
