@@ -186,7 +186,10 @@ WalkResult getTableOID(const QString& root, const QString& device, const QString
 void tableMAC(const QString& device, const QString& community, bool doPing)
 {
     debugLog(QStringLiteral("begin tableMAC"));
-    if (doPing)
+    // A table left alone learns no MACs that the sweep could find the hosts of: no sweep then,
+    // or every row of a switch that keeps no MACs would cost one.
+    const int limit = tableWalkLimit(device, SwitchTable::Forwarding, maxFdbRows);
+    if (doPing && limit > 0)
         for (const QString& address : localBroadcastAddresses())
             broadcastPing(address, monStopRequested);
 
@@ -207,7 +210,6 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
     on_action_arp_triggered();
 
     // A silent switch costs one timeout, a closing window none: the other walks are left out.
-    const int limit = tableWalkLimit(device, SwitchTable::Forwarding, maxFdbRows);
     if (limit > 0) {
         const QList<QPair<QString, int>> walks{{macRoot, 0}, {portRoot, 0}, {statRoot, 1}};
         // A column that went unanswered leaves the table unanswered: the others are not asked.

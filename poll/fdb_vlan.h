@@ -16,9 +16,10 @@ constexpr int maxFdbRows = 1 << 20;
 constexpr int maxVlanRows = 1 << 12;
 
 // The ping sweep, a fresh host ARP table, the three forwarding-table column walks and
-// their join into `portMacs`. The walks are left out while the switch's table is left
-// alone (poll/table_cuts.h), and once the switch has answered nothing in this pass; the
-// periodic reset of the learnt MACs keeps those of a table left alone.
+// their join into `portMacs`. The sweep and the walks are left out while the switch's
+// table is left alone (poll/table_cuts.h), the walks also once the switch has answered
+// nothing in this pass; the periodic reset of the learnt MACs keeps those of a table left
+// alone.
 void tableMAC(const QString& device, const QString& community, bool doPing);
 
 // A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -269,8 +270,8 @@ private slots:
     // twice as far as its longest column of its last whole walk; a probe unfinished because the
     // switch stopped answering changes nothing; a probe cut at its limit is followed by one
     // twice as long in the next pass, and the table is walked to the full limit again once a
-    // walk has ended on its own. The port is polled whenever the switch answers, and the MACs
-    // the walks learnt stay.
+    // walk has ended on its own. The port is polled whenever the switch answers, the MACs the
+    // walks learnt stay, and a pass that leaves the table alone sends no ping sweep.
     void cutForwardingTableProbed()
     {
         // A switch of its own: what the other tests' walks left of their tables stays apart.
@@ -296,34 +297,41 @@ private slots:
             QStringList lines;
             QString absent;  // a line the pass must not write
             bool portAsked;
+            bool swept;
             bool leftAlone;  // after the pass
             int learnt;      // port MACs: the first walk's, with no MAC, then the real one as well
         };
         const QList<Pass> passList{
             // The address column wraps round after 6,000 rows: a whole walk that long.
             {withFdb(endlessColumn(fdbAddressColumn, 6000)), 6001, {"getTableOID back at a row already read"}, {},
-             true, false, 1},
+             true, true, false, 1},
             {plainWith(strayAt(QStringLiteral("1.3.6.1.2.1.17.4.3.1.2"), 1)), 2,
-             {"getTableOID OID not increasing", table + "cut: not walked for the next 1 passes"}, {}, true, true, 2},
-            {plain, 0, {table + "not walked: left alone 1 times in a row, walked again in pass"}, {}, true, true, 2},
+             {"getTableOID OID not increasing", table + "cut: not walked for the next 1 passes"}, {}, true, true, true,
+             2},
+            {plain, 0, {table + "not walked: left alone 1 times in a row, walked again in pass"}, {}, true, false, true,
+             2},
             // The switch stops answering at the status column.
             {plainWith(QJsonObject{{"silentFrom", "1.3.6.1.2.1.17.4.3.1.3"}}), 2,
              {table + "walked as a probe of 12000 rows a column",
               "127.0.0.3 did not answer: its rows ask nothing more in this pass"},
-             "ended on its own", false, true, 2},
+             "ended on its own", false, true, true, 2},
             {withFdb(endlessColumn(fdbAddressColumn)), 12000,
              {table + "walked as a probe of 12000 rows a column",
               table + "cut at the probe's limit: the next probe walks 24000 rows"},
-             {}, true, true, 2},
+             {}, true, true, true, 2},
             {plain, 2, {table + "walked as a probe of 24000 rows a column", table + "ended on its own: walked in full again"},
-             {}, true, false, 2},
-            {plain, 2, {}, "walked as a probe", true, false, 2},
+             {}, true, true, false, 2},
+            {plain, 2, {}, "walked as a probe", true, true, false, 2},
         };
+        int pings = 0;
+        setPinger([&pings](const QString&) { ++pings; });
+        const auto silentPinger = qScopeGuard([] { setPinger([](const QString&) {}); });
         for (int n = 0; n < passList.size(); ++n) {
             const Pass& pass = passList[n];
             QVERIFY(other.setFixture(pass.fixture));
             other.clearRequests();
             const int mark = debugLines().size();
+            pings = 0;
             beginPollPass();
             getMonOID(community, 0, false, true);
             const QStringList requests = other.requests();
@@ -337,6 +345,7 @@ private slots:
             QVERIFY2(requests.contains(QStringLiteral("get 1.3.6.1.2.1.31.1.1.1.1.1")) == pass.portAsked,
                      qPrintable(where + "port GET"));
             QVERIFY2(tableLeftAlone(device, SwitchTable::Forwarding) == pass.leftAlone, qPrintable(where + "left alone"));
+            QVERIFY2((pings > 0) == pass.swept, qPrintable(where + QString::number(pings) + " pings"));
             QMutexLocker locker(&dataLock);
             QCOMPARE(portMacs.size(), pass.learnt);
         }
