@@ -361,38 +361,46 @@ private slots:
         QCOMPARE(statuses.filter(QStringLiteral("!STAT_TIMEOUT")), QStringList{"I can not get a table MAC !STAT_TIMEOUT"});
     }
 
-    // The egress GET of a VLAN goes unanswered. A switch that answers nothing from then on is
-    // silent: its rows ask nothing more in the pass. One that drops only the egress object is
-    // not: its rows are polled, and the egress object is not asked in the next pass.
-    void egressGetUnanswered_data()
+    // A VLAN request goes unanswered. A switch that answers nothing from then on is silent: its
+    // rows ask nothing more in the pass. One that drops only the egress object, or the VLAN
+    // walk, is not: its rows are polled, and it is not asked for that in the next pass.
+    void vlanRequestUnanswered_data()
     {
         QTest::addColumn<QJsonObject>("relay");
         QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("timeoutText");
+        QTest::addColumn<QString>("dropped");
 
         const QString egress = QStringLiteral("1.3.6.1.2.1.17.7.1.4.2.1.4");
-        QTest::newRow("the switch stops answering") << QJsonObject{{"silentFrom", egress}} << true;
-        QTest::newRow("the egress object dropped") << QJsonObject{{"drop", QJsonArray{egress}}} << false;
+        const QString egressText = QStringLiteral("I can not get the name of the port !STAT_TIMEOUT");
+        const QString egressGet = QStringLiteral("dropped GET ") + egress + QStringLiteral(".0.");
+        QTest::newRow("the switch stops answering at an egress GET")
+            << QJsonObject{{"silentFrom", egress}} << true << egressText << egressGet;
+        QTest::newRow("the egress object dropped")
+            << QJsonObject{{"drop", QJsonArray{egress}}} << false << egressText << egressGet;
+        QTest::newRow("the VLAN walk dropped")
+            << QJsonObject{{"drop", QJsonArray{"1.3.6.1.2.1.17.7.1.4.3.1.1"}}} << false
+            << "I can not get a table VLAN !STAT_TIMEOUT" << "dropped GETNEXT 1.3.6.1.2.1.17.7.1.4.3.1.1";
     }
 
-    void egressGetUnanswered()
+    void vlanRequestUnanswered()
     {
         QFETCH(QJsonObject, relay);
         QFETCH(bool, silent);
+        QFETCH(QString, dropped);
         QVERIFY(c->setFixture(switchC(relay)));
         setRows({{swC, 1}, {swC, 2}});
-        const QString egressGet = QStringLiteral("dropped GET 1.3.6.1.2.1.17.7.1.4.2.1.4.0.");
         freshPass();
-        QCOMPARE(c->requests().filter(egressGet).isEmpty(), false);
-        QCOMPARE(statuses.filter(QStringLiteral("!STAT_TIMEOUT")).first(),
-                 QStringLiteral("I can not get the name of the port !STAT_TIMEOUT"));
+        QVERIFY(!c->requests().filter(dropped).isEmpty());
+        QTEST(statuses.filter(QStringLiteral("!STAT_TIMEOUT")).value(0), "timeoutText");
         QCOMPARE(statusCount(QStringLiteral("Device monitoring: 127.0.0.4, port:")), silent ? 0 : 2 * 17);
         QCOMPARE(rowAt(0).operUp, !silent);
         QCOMPARE(rowAt(1).operUp, !silent);
         if (silent)
             return;
         freshPass();
-        QVERIFY(c->requests().filter(egressGet).isEmpty());
-        QVERIFY(rowAt(1).operUp);
+        QVERIFY(c->requests().filter(dropped).isEmpty());
+        QVERIFY(rowAt(0).operUp && rowAt(1).operUp);
     }
 
     // A single-row request interrupts the pass after the silent switch's first row. The pass
