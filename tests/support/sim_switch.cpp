@@ -203,7 +203,9 @@ void SimSwitch::clearRequests()
 
 QString SimSwitch::output()
 {
-    m_output += QString::fromLocal8Bit(m_snmpd.readAll() + m_relay.readAll());
+    m_output += QString::fromLocal8Bit(m_snmpd.readAll());
+    if (m_relayed)
+        m_output += QString::fromLocal8Bit(m_relay.readAll());
     return m_output;
 }
 
