@@ -1,9 +1,12 @@
 // The forwarding-table refresh of a switch whose columns never end: how long the walks take
 // to reach their row limit, and what the program holds then (walk records and learnt MACs,
 // as the growth of the resident set). The first COLUMNS of address, port and status never end.
-// Usage: walk_limit [columns]  (default 1). Run by bench/walk_limit.sh.
+// With PASSES, that many passes each refresh the switch once: the GETNEXTs of the address
+// column in each pass that walks it, and their sum.
+// Usage: walk_limit [columns] [passes]  (default 1 1). Run by bench/walk_limit.sh.
 #include "app/globals.h"
 #include "poll/fdb_vlan.h"
+#include "poll/pass_memory.h"
 #include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
@@ -36,6 +39,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int columns = argc > 1 ? qBound(1, atoi(argv[1]), 3) : 1;
+    const int passes = argc > 2 ? qMax(1, atoi(argv[2])) : 1;
     QTemporaryDir folder;
     if (!pollfolder::prepare(folder)) {
         std::fprintf(stderr, "no working folder\n");
@@ -56,6 +60,23 @@ int main(int argc, char** argv)
     const long before = residentKiB();
     QElapsedTimer timer;
     timer.start();
+    if (passes > 1) {
+        QString walked;
+        long total = 0;
+        const QString request = QStringLiteral("getnext ") + oidMACTable;
+        for (int pass = 1; pass <= passes; ++pass) {
+            sim.clearRequests();
+            beginPollPass();
+            tableMAC(device, QStringLiteral("public"), false);
+            const int count = sim.requests().filter(request).size();
+            total += count;
+            if (count > 0)
+                walked += QStringLiteral(" %1:%2").arg(pass).arg(count);
+        }
+        printf("%d endless column(s) over %d passes: %.1f s, %ld GETNEXTs of the address column; in pass:%s\n",
+               columns, passes, timer.elapsed() / 1000.0, total, qPrintable(walked));
+        return 0;
+    }
     tableMAC(device, QStringLiteral("public"), false);
     const qint64 ms = timer.elapsed();
     const long after = residentKiB();

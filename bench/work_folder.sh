@@ -23,11 +23,20 @@ wait_for() {  # seconds, then a command that succeeds when ready
     done
 }
 
-# start_switch ADDRESS: a simulated switch on ADDRESS:161 (read "public", write "private")
-# serving $work/switch-ADDRESS/fixture.json, which the caller has written; its request log
-# beside it. Sets $switch_pid.
+# start_switch ADDRESS [relay]: a simulated switch on ADDRESS:161 (read "public", write
+# "private") serving $work/switch-ADDRESS/fixture.json, which the caller has written; its
+# request log beside it. Sets $switch_pid. With "relay", tests/sim/relay.py takes
+# ADDRESS:161 and hands requests on to snmpd on ADDRESS:1161 as the fixture's "drop", "late"
+# and "silentFrom" keys say.
 start_switch() {
     dir="$work/switch-$1"
+    port=161
+    if [ "${2:-}" = relay ]; then
+        port=1161
+        python3 "$top/tests/sim/relay.py" "$1" "$port" "$dir/fixture.json" "$dir/requests.log" \
+            >"$dir/relay.txt" 2>&1 &
+        pids="$pids $!"
+    fi
     cat > "$dir/snmpd.conf" <<CONF
 rocommunity public 127.0.0.0/8
 rwcommunity private 127.0.0.0/8
@@ -35,7 +44,7 @@ pass_persist .1.3.6.1.2.1 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.2.1
 pass_persist .1.3.6.1.4.1.171 /usr/bin/python3 $top/tests/sim/switch.py .1.3.6.1.4.1.171 $dir/fixture.json $dir/requests.log
 CONF
     snmpd -f -Lo -C -c "$dir/snmpd.conf" -m "" -I -ifTable,ifXTable,smux -p "$dir/pid" \
-        "udp:$1:161" >"$dir/out.txt" 2>&1 &
+        "udp:$1:$port" >"$dir/out.txt" 2>&1 &
     switch_pid=$!
     pids="$pids $switch_pid"
 }

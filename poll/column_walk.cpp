@@ -4,8 +4,18 @@
 #include "poll/thread_mon.h"
 
 #include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
+
+// Rows are told apart by a 64-bit hash of their names: a walk of a million rows keeps 8 MB.
+quint64 rowKey(const OidVector& name)
+{
+    return quint64(qHash(name, 0)) << 32 | qHash(name, 1);
+}
 
 bool isException(int type)
 {
@@ -22,6 +32,7 @@ WalkResult walkColumn(snmplib::Session& session, const OidVector& root, const QS
     ++end.last();
     OidVector current = root;
     int rows = 0;
+    std::vector<quint64> read;
     for (;;) {
         // An agent whose column never ends must not hold a closing window.
         if (monStopRequested()) {
@@ -30,7 +41,7 @@ WalkResult walkColumn(snmplib::Session& session, const OidVector& root, const QS
         }
         if (rows >= maxRows) {
             debugLog(name + QStringLiteral(" cut at %1 rows").arg(rows));
-            return {WalkEnd::Cut, snmplib::Status::Success, rows};
+            return {WalkEnd::Limit, snmplib::Status::Success, rows};
         }
         if (processEvents)
             QCoreApplication::processEvents();
@@ -48,11 +59,16 @@ WalkResult walkColumn(snmplib::Session& session, const OidVector& root, const QS
             if (snmplib::compareOid(end, var.name) <= 0 || isException(var.type)) {
                 walking = false;
             } else if (snmplib::compareOid(var.name, current) <= 0) {
-                debugLog(name + QStringLiteral(" OID not increasing"));
-                ending = WalkEnd::Cut;
                 walking = false;
+                if (std::find(read.cbegin(), read.cend(), rowKey(var.name)) != read.cend()) {
+                    debugLog(name + QStringLiteral(" back at a row already read"));
+                } else {
+                    debugLog(name + QStringLiteral(" OID not increasing"));
+                    ending = WalkEnd::Stray;
+                }
             } else {
                 current = var.name;
+                read.push_back(rowKey(var.name));
                 ++rows;
                 take(var);
             }

@@ -9,11 +9,15 @@
 
 #include <functional>
 
-// How a column walk ended.
+// How a column walk ended, in the order in which the ends of a table's columns outweigh one
+// another when they count as one table.
 enum class WalkEnd {
-    Whole,       // past the column, at an exception, or at an answer with an error status
-    Cut,         // at the row limit, or at an agent that did not move forward
+    Whole,       // past the column, at an exception, at an answer with an error status, or
+                 // back at a row it had read (an agent that wraps round to its first row)
     Unfinished,  // a timeout or another failure, the stop request, or no walk at all
+    Limit,       // cut at the row limit while the OIDs still increased
+    Stray,       // cut at an answer that did not move forward, to a row it had not read
+    Unanswered,  // a request timed out while the switch still answers (told by the caller)
 };
 struct WalkResult {
     WalkEnd end = WalkEnd::Unfinished;
@@ -24,7 +28,7 @@ struct WalkResult {
 // Walks the column below `root` in one session: every variable inside the column goes to
 // `take`. The walk ends past the column, at an exception, when the agent does not move
 // forward, once `maxRows` variables are taken, or at the stop request (asked before every
-// request). `name` labels the debug lines; with `processEvents` the thread's pending events
+// request). A timeout ends it as Unfinished. `name` labels the debug lines; with `processEvents` the thread's pending events
 // run before each request. The status is Success unless a request ended the walk.
 WalkResult walkColumn(snmplib::Session& session, const OidVector& root, const QString& name, int maxRows,
                       bool processEvents, const std::function<void(const snmplib::Variable&)>& take);

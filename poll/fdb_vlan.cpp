@@ -5,6 +5,7 @@
 #include "poll/arp_table.h"
 #include "poll/pass_memory.h"
 #include "poll/table_cuts.h"
+#include "poll/unanswered_objects.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
 #include "poll/thread_mon.h"
@@ -50,18 +51,35 @@ void addVlan(const QString& device, const QString& name, int vid)
     vlans.insert(new VlanEntry{device, name, vid, QString()});
 }
 
-// The forwarding table's columns count as one table: cut when any column was cut, whole
-// when every one ended on its own; as long as its longest column.
+// The forwarding table's columns count as one table: it ended as the column that outweighs
+// the others (whole only when every one ended on its own), and is as long as its longest one.
 WalkResult tableWalk(const QList<WalkResult>& columns)
 {
     WalkResult table;
     table.end = WalkEnd::Whole;
     for (const WalkResult& column : columns) {
-        if (column.end == WalkEnd::Cut || (column.end == WalkEnd::Unfinished && table.end == WalkEnd::Whole))
-            table.end = column.end;
+        table.end = std::max(table.end, column.end);
         table.rows = std::max(table.rows, column.rows);
     }
     return table;
+}
+
+// The periodic reset of the learnt MACs, which keeps those of switches whose forwarding table
+// is left alone: no walk would learn them again meanwhile. Call with dataLock held.
+void forgetLearntMacs()
+{
+    auto keeps = [](const QString& device) { return tableLeftAlone(device, SwitchTable::Forwarding); };
+    for (auto it = portMacs.begin(); it != portMacs.end();) {
+        if (keeps((*it)->device)) {
+            ++it;
+        } else {
+            delete *it;
+            it = portMacs.erase(it);
+        }
+    }
+    for (MonRow* row : qAsConst(monRows))
+        if (!keeps(row->device))
+            row->clearMacTexts();
 }
 
 }  // namespace
@@ -136,8 +154,8 @@ WalkResult getTableOID(const QString& root, const QString& device, const QString
         statusBase = oidStatTable;
     }
 
-    const WalkResult walk = walkColumn(session, current, QStringLiteral("getTableOID"), maxRows, true,
-                                       [&](const snmplib::Variable& var) {
+    WalkResult walk = walkColumn(session, current, QStringLiteral("getTableOID"), maxRows, true,
+                                 [&](const snmplib::Variable& var) {
         if (mode == 0 && var.type == snmplib::TypeInteger) {
             auto* entry = new FdbPortEntry{var.name, oidIndexSuffix(portBase, var.name.size(), var.name.constData()),
                                            int(var.integer), QString(), device};
@@ -155,12 +173,12 @@ WalkResult getTableOID(const QString& root, const QString& device, const QString
             fdbStatuses.insert(entry);
         }
     });
-    if (walk.status == snmplib::Status::Timeout) {
-        markSwitchSilent(device);
+    if (walk.status == snmplib::Status::Timeout)
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"), 0);
-    } else if (walk.status == snmplib::Status::Failure) {
+    else if (walk.status == snmplib::Status::Failure)
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"), 0);
-    }
+    if (walk.status == snmplib::Status::Timeout && !silentAfterTimeout(device, community))
+        walk.end = WalkEnd::Unanswered;
     debugLog(QStringLiteral("end getTableOID"));
     return walk;
 }
@@ -168,7 +186,10 @@ WalkResult getTableOID(const QString& root, const QString& device, const QString
 void tableMAC(const QString& device, const QString& community, bool doPing)
 {
     debugLog(QStringLiteral("begin tableMAC"));
-    if (doPing)
+    // A table left alone learns no MACs that the sweep could find the hosts of: no sweep then,
+    // or every row of a switch that keeps no MACs would cost one.
+    const int limit = tableWalkLimit(device, SwitchTable::Forwarding, maxFdbRows);
+    if (doPing && limit > 0)
         for (const QString& address : localBroadcastAddresses())
             broadcastPing(address, monStopRequested);
 
@@ -183,20 +204,18 @@ void tableMAC(const QString& device, const QString& community, bool doPing)
         freeAll(fdbAddresses);
         if (++tableMacCalls > tableMacResetCalls) {
             tableMacCalls = 0;
-            freeAll(portMacs);
-            for (MonRow* row : qAsConst(monRows))
-                row->clearMacTexts();
+            forgetLearntMacs();
         }
     }
     on_action_arp_triggered();
 
     // A silent switch costs one timeout, a closing window none: the other walks are left out.
-    const int limit = tableWalkLimit(device, SwitchTable::Forwarding, maxFdbRows);
     if (limit > 0) {
         const QList<QPair<QString, int>> walks{{macRoot, 0}, {portRoot, 0}, {statRoot, 1}};
+        // A column that went unanswered leaves the table unanswered: the others are not asked.
         QList<WalkResult> columns;
         for (const auto& walk : walks)
-            columns << (monStopRequested() || switchSilent(device)
+            columns << (monStopRequested() || switchSilent(device) || tableWalk(columns).end == WalkEnd::Unanswered
                             ? WalkResult()
                             : getTableOID(walk.first, device, community, walk.second, limit));
         const WalkResult table = tableWalk(columns);
@@ -250,13 +269,12 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
                                            [&](const snmplib::Variable& var) {
             addVlan(device, octetText(var.octets), static_cast<int>(var.name.at(rootOid.size())));
         });
-        noteTableWalk(device, SwitchTable::Vlan, walk.end, walk.rows);
-        if (walk.status == snmplib::Status::Timeout) {
-            markSwitchSilent(device);
+        if (walk.status == snmplib::Status::Timeout)
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);
-        } else if (walk.status == snmplib::Status::Failure) {
+        else if (walk.status == snmplib::Status::Failure)
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !UNKNOWN ERROR"), 0);
-        }
+        const bool unanswered = walk.status == snmplib::Status::Timeout && !silentAfterTimeout(device, community);
+        noteTableWalk(device, SwitchTable::Vlan, unanswered ? WalkEnd::Unanswered : walk.end, walk.rows);
     }
     addVlan(device, QStringLiteral("default"), 1);
 
@@ -270,9 +288,10 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
                 if (vlan->device == device)
                     own << qMakePair(vlan, vlan->vid);
     }
-    // VlanEntry records stay for the whole run, so they may be held across the GETs.
+    // VlanEntry records stay for the whole run, so they may be held across the GETs. An
+    // egress object left unanswered is not asked for a while: the VLANs keep their bitmaps.
     for (const auto& vlan : qAsConst(own)) {
-        if (monStopRequested() || switchSilent(device))
+        if (monStopRequested() || switchSilent(device) || !objectAsked(device, egressRoot))
             break;
         snmplib::Status status;
         const QString egress = getValueOID(egressRoot + QLatin1Char('.') + QString::number(vlan.second),
@@ -281,8 +300,10 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
             QMutexLocker locker(&dataLock);
             vlan.first->egress = egress;
         }
-        if (status == snmplib::Status::Timeout)
-            markSwitchSilent(device);
+        if (status != snmplib::Status::Timeout)
+            noteObjectAnswer(device, egressRoot, true);
+        else if (!silentAfterTimeout(device, community))
+            noteObjectAnswer(device, egressRoot, false);
     }
     debugLog(QStringLiteral("end getTableVlan"));
 }

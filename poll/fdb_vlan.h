@@ -16,19 +16,22 @@ constexpr int maxFdbRows = 1 << 20;
 constexpr int maxVlanRows = 1 << 12;
 
 // The ping sweep, a fresh host ARP table, the three forwarding-table column walks and
-// their join into `portMacs`. The walks are left out while a cut walk of the switch's
-// table is left alone, and once the switch has not answered in this pass.
+// their join into `portMacs`. The sweep and the walks are left out while the switch's
+// table is left alone (poll/table_cuts.h), the walks also once the switch has answered
+// nothing in this pass; the periodic reset of the learnt MACs keeps those of a table left
+// alone.
 void tableMAC(const QString& device, const QString& community, bool doPing);
 
 // A GETNEXT walk of one forwarding-table column into fdbAddresses, fdbPorts (mode 0)
-// or fdbStatuses (mode 1), of at most `maxRows` rows. A timeout marks the switch silent
-// in this pass.
+// or fdbStatuses (mode 1), of at most `maxRows` rows. After a timeout the switch is marked
+// silent in this pass when it answers nothing, else the walk ends Unanswered.
 WalkResult getTableOID(const QString& root, const QString& device, const QString& community, int mode,
                        int maxRows = maxFdbRows);
 
 // The VLAN names of a switch (a walk of `root`) into `vlans`, then every VLAN's egress
-// bitmap of that switch; nothing while a cut walk of its VLAN table is left alone. A
-// timeout marks the switch silent in this pass and ends the egress GETs.
+// bitmap of that switch; no walk while its VLAN table is left alone, no egress GET while
+// the switch leaves the egress object unanswered. A timeout of a switch that answers
+// nothing marks it silent in this pass and ends the egress GETs.
 void getTableVlan(const QString& root, const QString& device, const QString& community);
 
 // The rules that decide which joined forwarding-table rows become new `portMacs`.

@@ -1,6 +1,7 @@
 #include "poll/pass_memory.h"
 
 #include "app/logs.h"
+#include "snmp/snmp_library.h"
 
 #include <QSet>
 
@@ -8,6 +9,13 @@ namespace {
 
 int passNumber = 0;
 QSet<QString> silentSwitches;
+
+// sysUpTime.0: every agent serves it itself, whatever its tables.
+const OidVector upTime{1, 3, 6, 1, 2, 1, 1, 3, 0};
+// One second and one retry: a lost datagram does not make a live switch silent, and an agent
+// that was only slow at one table answers once it is done with it; a switch that answers
+// nothing costs two seconds more than its first timeout.
+constexpr snmplib::Patience deciding{1000, 1};
 
 }  // namespace
 
@@ -20,6 +28,21 @@ void beginPollPass()
 int pollPassNumber()
 {
     return passNumber;
+}
+
+bool silentAfterTimeout(const QString& device, const QString& community)
+{
+    if (switchSilent(device))
+        return true;
+    snmplib::Session session(device, community, deciding);
+    QVector<snmplib::Variable> answer;
+    const snmplib::Status status = session.isOpen() ? session.get({upTime}, &answer) : snmplib::Status::Failure;
+    if (status == snmplib::Status::Success || status == snmplib::Status::ErrorStatus) {
+        debugLog(device + QStringLiteral(" answers: only one of its objects or walks went unanswered"));
+        return false;
+    }
+    markSwitchSilent(device);
+    return true;
 }
 
 void markSwitchSilent(const QString& device)

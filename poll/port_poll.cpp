@@ -7,6 +7,7 @@
 #include "poll/figures.h"
 #include "poll/pass_memory.h"
 #include "poll/port_details.h"
+#include "poll/unanswered_objects.h"
 #include "snmp/snmp_library.h"
 #include "poll/thread_mon.h"
 
@@ -121,13 +122,15 @@ void restoreSamples(MonRow* r, const Samples& s)
 
 enum class RequestsEnd {
     Sent,        // every request sent, or the rest skipped for a port found down
-    Unanswered,  // a request timed out after the library's retries
+    Unanswered,  // the switch answered nothing (it is marked silent)
     Abandoned,   // the stop request, or an OID that does not parse: the poll ends here
 };
 
-// Requests 0 to paramCount − 1 of a poll, each answer moved into the row's slots.
-RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& device, int ifIndex,
-                         const QStringList& oids, QString* label)
+// Requests 0 to paramCount − 1 of a poll, each answer moved into the row's slots. An object
+// the switch leaves unanswered while it answers others is not asked for a while: its slots
+// stay as for no answer.
+RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& device, const QString& community,
+                         int ifIndex, const QStringList& oids, QString* label)
 {
     for (int k = 0; k < oids.size(); ++k) {
         // A closing window does not wait for the rest of a slow switch's requests.
@@ -135,25 +138,30 @@ RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& de
             debugLog(QStringLiteral("end getMonOID stop"));
             return RequestsEnd::Abandoned;
         }
-        const QString base = oids[k] + QLatin1Char('.');
-        status(QObject::tr("Device monitoring: %1, port: %2, parameter: %3").arg(device, *label, base));
-        OidVector oid;
-        if (!snmplib::parseOid(base + QString::number(ifIndex), &oid)) {
-            status(QObject::tr("Monitoring end"));
-            debugLog(QStringLiteral("end getMonOID Monitoring end"));
-            return RequestsEnd::Abandoned;
-        }
+        const bool asked = objectAsked(device, oids[k]);
+        snmplib::Status result = snmplib::Status::Timeout;
         QVector<snmplib::Variable> answer;
-        const snmplib::Status result = session.get({oid}, &answer);
-        // A switch that let one request go unanswered would let every other one go too.
-        if (result == snmplib::Status::Timeout)
-            return RequestsEnd::Unanswered;
+        if (asked) {
+            const QString base = oids[k] + QLatin1Char('.');
+            status(QObject::tr("Device monitoring: %1, port: %2, parameter: %3").arg(device, *label, base));
+            OidVector oid;
+            if (!snmplib::parseOid(base + QString::number(ifIndex), &oid)) {
+                status(QObject::tr("Monitoring end"));
+                debugLog(QStringLiteral("end getMonOID Monitoring end"));
+                return RequestsEnd::Abandoned;
+            }
+            result = session.get({oid}, &answer);
+            // A switch that answers nothing would let every other request go unanswered too.
+            if (result == snmplib::Status::Timeout && silentAfterTimeout(device, community))
+                return RequestsEnd::Unanswered;
+            noteObjectAnswer(device, oids[k], result != snmplib::Status::Timeout);
+        }
 
         QString failure;
         bool down = false;
         {
             QMutexLocker locker(&dataLock);
-            if (result == snmplib::Status::Success) {
+            if (asked && result == snmplib::Status::Success) {
                 const snmplib::Variable* var = answer.isEmpty() ? nullptr : &answer.first();
                 if (k == 0) {
                     if (r->ifName.isEmpty() && var)
@@ -164,7 +172,7 @@ RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& de
                     if (var && carriesInteger(var->type))
                         r->curCounters[k - 1] = static_cast<quint32>(var->integer);
                 }
-            } else {
+            } else if (asked) {
                 failure = failureText(result, *label);
             }
             if (k >= 3) {
@@ -243,14 +251,13 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
             r->curCounters[timeSlot] = QDateTime::currentDateTime().toMSecsSinceEpoch();
         }
         debugLog(QStringLiteral("getMonOID unit ") + device + QStringLiteral(" port ") + label);
-        switch (sendRequests(session, r, device, ifIndex, oids, &label)) {
+        switch (sendRequests(session, r, device, community, ifIndex, oids, &label)) {
         case RequestsEnd::Abandoned:
             return;
         case RequestsEnd::Sent:
             answered = true;
             break;
         case RequestsEnd::Unanswered: {
-            markSwitchSilent(device);
             // The next answered poll then derives its figures over the whole time since the
             // last answered one, the time its counters' changes span.
             QMutexLocker locker(&dataLock);

@@ -1,7 +1,8 @@
-// Switch tables whose walk was cut (at the row limit, or at an agent that did not move
-// forward): an agent whose column never ends would otherwise cost a walk to the full limit
-// in every pass. Such a table is left alone for some passes and then walked as a probe with
-// a short limit. Meanwhile what the last walk learnt stays. Monitor thread only.
+// Switch tables whose walk was cut or went unanswered: an agent whose column never ends would
+// otherwise cost a walk to the full limit in every pass, one that does not answer a table a
+// timeout. Such a table is left alone for some passes (poll/back_off.h) and then walked
+// again, as a probe with a shorter limit after a cut. Meanwhile what the last walk learnt
+// stays. Monitor thread only.
 #pragma once
 
 #include "poll/column_walk.h"
@@ -11,11 +12,20 @@
 // The forwarding table's three columns count as one table.
 enum class SwitchTable { Forwarding, Vlan };
 
-// The row limit of each column walk of the switch's table in this pass: `fullLimit`, the
+// The row limit of each column walk of the switch's table in this pass: `fullLimit`, a
 // probe's limit after a cut, or 0 while the table is left alone.
 int tableWalkLimit(const QString& device, SwitchTable table, int fullLimit);
-// How the walk with that limit ended, and the rows of its longest column. A cut leaves the
-// table alone for the next 1 pass, doubling with every further cut in a row up to 64; a
-// walk that ended on its own forgets the cuts, and its rows set how far a probe after a
-// later cut goes (twice as far); an unfinished one (timeout, stop) changes nothing.
+// How the walk with that limit ended, and the rows of its longest column:
+// - on its own: the cuts are forgotten, and its rows set how far the first probe after a
+//   later cut goes (twice as far, 4,096 rows at least);
+// - cut at a probe's limit while the OIDs still increased: the next pass walks a probe twice
+//   as long, up to the full limit; a real table cut once by a stray answer is soon walked
+//   whole again;
+// - cut at an answer that did not move forward, or at the full limit (a column longer than
+//   any real table: it never ends, and from then on its probes do not grow), or unanswered:
+//   the table is left alone;
+// - unfinished (the switch answered nothing, a stop): nothing changes.
 void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end, int rows);
+// From a cut or an unanswered walk of the table until a walk ends on its own: what the
+// earlier walks learnt is all there is of the table meanwhile.
+bool tableLeftAlone(const QString& device, SwitchTable table);

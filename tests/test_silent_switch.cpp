@@ -1,13 +1,17 @@
 // Switches that stop answering: a poll ends at its first unanswered request, the switch's
 // other rows in that pass ask nothing and show a port that is not up, the next pass and a
-// single-row request ask again, and the first figures after the silence span all of it.
+// single-row request ask again, and the first figures after the silence span all of it. A
+// switch that leaves only one object or walk unanswered is not silent: the poll goes on
+// without it, and it is asked again only now and then.
 #include "poll/pass_memory.h"
 #include "poll/port_poll.h"
+#include "poll/thread_mon.h"
 #include "support/log_lines.h"
 #include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +24,7 @@ namespace {
 
 const QString swA = QStringLiteral("127.0.0.2");  // suspended and resumed
 const QString swB = QStringLiteral("127.0.0.3");  // always answers
+const QString swC = QStringLiteral("127.0.0.4");  // behind a relay that drops some requests
 const QString absent = QStringLiteral("127.0.0.9");
 const QString community = QStringLiteral("brisol");
 const QString fdbWalk = QStringLiteral("getnext 1.3.6.1.2.1.17.4.3.1.1");
@@ -33,6 +38,22 @@ QJsonObject switchA()
                 "2": {"name": "a2", "counters": {"inOctets": {"rate": 6250000}}},
                 "3": {"name": "a3", "admin": 2}},
       "fdb": [{"mac": "00:1a:2b:3c:4d:5e", "port": 1}]})").object();
+}
+
+// Two ports of 50 % load whose port VLAN id, NUcast-in and multicast-in counters are set,
+// and VLANs 1 and 10; `extra` adds the relay's keys.
+QJsonObject switchC(const QJsonObject& extra = QJsonObject())
+{
+    QJsonObject fixture = QJsonDocument::fromJson(R"({
+      "ports": {"1": {"name": "c1", "pvid": 7,
+                      "counters": {"inOctets": {"rate": 6250000}, "inNUcastPkts": 5, "inMulticastPkts": 9}},
+                "2": {"name": "c2", "pvid": 7,
+                      "counters": {"inOctets": {"rate": 6250000}, "inNUcastPkts": 5, "inMulticastPkts": 9}}},
+      "vlans": [{"vid": 1, "name": "default", "ports": [1, 2]}, {"vid": 10, "name": "office", "ports": [1]}],
+      "fdb": [{"mac": "00:1a:2b:3c:4d:5f", "port": 2}]})").object();
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        fixture.insert(it.key(), it.value());
+    return fixture;
 }
 
 // The rows, with no MACs learnt yet.
@@ -87,10 +108,20 @@ class TestSilentSwitch : public QObject {
     Q_OBJECT
 
     QTemporaryDir folder;
-    std::unique_ptr<SimSwitch> a, b;
+    std::unique_ptr<SimSwitch> a, b, c;
     QStringList statuses;
+    MyThreadMon thread;
 
     int statusCount(const QString& text) const { return statuses.filter(text).size(); }
+
+    // One pass over the rows with an empty event log and request log of switch C.
+    void freshPass()
+    {
+        c->clearRequests();
+        QFile::remove(loglines::eventLogName());
+        pass();
+    }
+
 
     void poll(int row, bool inPass = true) { getMonOID(community, row, true, inPass); }
 
@@ -106,6 +137,7 @@ private slots:
     {
         QVERIFY(pollfolder::prepare(folder));
         eventLogOn = true;
+        debugLogOn = true;
         connect(communic, &Communic::sendStatus, this, [this](const QString& text) { statuses << text; });
 
         a = std::make_unique<SimSwitch>(swA, QStringList{community}, QStringList{}, switchA());
@@ -113,6 +145,9 @@ private slots:
                                         QJsonDocument::fromJson(R"({"ports": {"1": {"name": "b1"}}})").object());
         QVERIFY2(a->start(), qPrintable(a->output()));
         QVERIFY2(b->start(), qPrintable(b->output()));
+        c = std::make_unique<SimSwitch>(swC, QStringList{community}, QStringList{}, switchC());
+        c->putRelayInFront();
+        QVERIFY2(c->start(), qPrintable(c->output()));
     }
 
     void init()
@@ -129,7 +164,11 @@ private slots:
         a->clearRequests();
     }
 
-    void cleanup() { QVERIFY(a->resume()); }
+    void cleanup()
+    {
+        QVERIFY2(pollfolder::stopMonitorThread(thread), "the thread did not stop");
+        QVERIFY(a->resume());
+    }
 
     // The switch stops answering before the pass (the refresh's first walk goes unanswered) or
     // after its first row (the next row's first GET does). Either way that is its only request
@@ -239,6 +278,159 @@ private slots:
         const qint64 interval = after.curCounters[16] - after.prevCounters[16];
         QVERIFY2(interval > 8500, qPrintable(QString::number(interval)));
         QVERIFY2(after.pu >= 45 && after.pu <= 55, qPrintable(QString::number(after.pu)));
+    }
+
+    // An agent that never answers a GET for one object: its first row's request times out, one
+    // short request finds the switch answering, and the poll goes on. The object is asked
+    // neither in the rest of that pass nor in the next; then again in the pass after, twice as
+    // many passes later, and in every pass once it is answered. Every row shows up, with its
+    // name and load, in every pass; the object's slots stay as for no answer.
+    void oneUnansweredObject_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("value");  // once answered
+
+        QTest::newRow("port VLAN id") << "1.3.6.1.2.1.17.7.1.4.5.1.1" << 15 << 7;
+        QTest::newRow("NUcast in") << "1.3.6.1.2.1.2.2.1.12" << 13 << 5;
+        QTest::newRow("ifXTable multicast in") << "1.3.6.1.2.1.31.1.1.1.2" << 2 << 9;
+    }
+
+    void oneUnansweredObject()
+    {
+        QFETCH(QString, object);
+        QFETCH(int, slot);
+        QVERIFY(c->setFixture(switchC(QJsonObject{{"drop", QJsonArray{object}}})));
+        setRows({{swC, 1}, {swC, 2}});
+        QStringList asked;
+        for (int n = 1; n <= 7; ++n) {
+            if (n == 5)
+                QVERIFY(c->setFixture(switchC()));
+            freshPass();
+            const QStringList requests = c->requests();
+            QStringList ports;
+            for (int port = 1; port <= 2; ++port) {
+                const QString instance = object + QLatin1Char('.') + QString::number(port);
+                if (requests.contains("get " + instance) || requests.contains("dropped GET " + instance))
+                    ports << QString::number(port);
+                QVERIFY(requests.contains("get 1.3.6.1.2.1.2.2.1.10." + QString::number(port)));
+            }
+            if (!ports.isEmpty())
+                asked << QStringLiteral("%1:%2").arg(n).arg(ports.join(','));
+            const QStringList lines = loglines::portLines();
+            QCOMPARE(lines.size(), 2);
+            for (int row = 0; row < 2; ++row) {
+                const MonRow r = rowAt(row);
+                const QString where = QStringLiteral("pass %1 row %2: ").arg(n).arg(row);
+                QVERIFY2(r.operUp && r.ifName == QStringLiteral("c%1").arg(row + 1), qPrintable(where + state(r)));
+                QVERIFY2(lines[row].startsWith(QStringLiteral("1,127.0.0.4,c%1,").arg(row + 1)), qPrintable(where + lines[row]));
+                // The row whose request timed out took its octets late, after its sample time.
+                QVERIFY2(n == 1 || row == 0 || r.pu > 0, qPrintable(where + state(r)));
+                if (n == 4)
+                    QVERIFY(r.prevCounters[slot] == 0 && r.curCounters[slot] == 0);
+            }
+        }
+        QCOMPARE(asked.join(' '), QStringLiteral("1:1 3:1 6:1,2 7:1,2"));
+        QTEST(int(rowAt(1).curCounters[slot]), "value");
+        const QString timeout = QStringLiteral("I can not get port statistics c1 !STAT_TIMEOUT getMonOID");
+        QCOMPARE(statuses.filter(QStringLiteral("!STAT_TIMEOUT")), (QStringList{timeout, timeout}));
+    }
+
+    // The forwarding table's first GETNEXT is answered only after 7 s, when the library has given
+    // up: the switch still answers, so only the walk went unanswered. Its rows are polled and
+    // shown up, and the walk is left alone in the next pass.
+    void slowForwardingTable()
+    {
+        const QJsonObject late{{"oid", "1.3.6.1.2.1.17.4.3.1.1"}, {"seconds", 7}};
+        QVERIFY(c->setFixture(switchC(QJsonObject{{"late", QJsonArray{late}}})));
+        setRows({{swC, 1}, {swC, 2}});
+        const QString table = QStringLiteral("forwarding table of 127.0.0.4 ");
+        const QStringList passLines{table + "unanswered: not walked for the next 1 passes",
+                                    table + "not walked: left alone 1 times in a row"};
+        for (int n = 0; n < 2; ++n) {
+            const int mark = loglines::debugLines().size();
+            freshPass();
+            QVERIFY2(!loglines::debugLines().mid(mark).filter(passLines[n]).isEmpty(), qPrintable(passLines[n]));
+            const QStringList lines = loglines::portLines();
+            QCOMPARE(lines.size(), 2);
+            for (int row = 0; row < 2; ++row) {
+                QVERIFY2(rowAt(row).operUp, qPrintable(state(rowAt(row))));
+                QVERIFY2(lines[row].startsWith(QStringLiteral("1,127.0.0.4,c%1,").arg(row + 1)), qPrintable(lines[row]));
+            }
+        }
+        QCOMPARE(statuses.filter(QStringLiteral("!STAT_TIMEOUT")), QStringList{"I can not get a table MAC !STAT_TIMEOUT"});
+    }
+
+    // A VLAN request goes unanswered. A switch that answers nothing from then on is silent: its
+    // rows ask nothing more in the pass. One that drops only the egress object, or the VLAN
+    // walk, is not: its rows are polled, and it is not asked for that in the next pass.
+    void vlanRequestUnanswered_data()
+    {
+        QTest::addColumn<QJsonObject>("relay");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("timeoutText");
+        QTest::addColumn<QString>("dropped");
+
+        const QString egress = QStringLiteral("1.3.6.1.2.1.17.7.1.4.2.1.4");
+        const QString egressText = QStringLiteral("I can not get the name of the port !STAT_TIMEOUT");
+        const QString egressGet = QStringLiteral("dropped GET ") + egress + QStringLiteral(".0.");
+        QTest::newRow("the switch stops answering at an egress GET")
+            << QJsonObject{{"silentFrom", egress}} << true << egressText << egressGet;
+        QTest::newRow("the egress object dropped")
+            << QJsonObject{{"drop", QJsonArray{egress}}} << false << egressText << egressGet;
+        QTest::newRow("the VLAN walk dropped")
+            << QJsonObject{{"drop", QJsonArray{"1.3.6.1.2.1.17.7.1.4.3.1.1"}}} << false
+            << "I can not get a table VLAN !STAT_TIMEOUT" << "dropped GETNEXT 1.3.6.1.2.1.17.7.1.4.3.1.1";
+    }
+
+    void vlanRequestUnanswered()
+    {
+        QFETCH(QJsonObject, relay);
+        QFETCH(bool, silent);
+        QFETCH(QString, dropped);
+        QVERIFY(c->setFixture(switchC(relay)));
+        setRows({{swC, 1}, {swC, 2}});
+        freshPass();
+        QVERIFY(!c->requests().filter(dropped).isEmpty());
+        QTEST(statuses.filter(QStringLiteral("!STAT_TIMEOUT")).value(0), "timeoutText");
+        QCOMPARE(statusCount(QStringLiteral("Device monitoring: 127.0.0.4, port:")), silent ? 0 : 2 * 17);
+        QCOMPARE(rowAt(0).operUp, !silent);
+        QCOMPARE(rowAt(1).operUp, !silent);
+        if (silent)
+            return;
+        freshPass();
+        QVERIFY(c->requests().filter(dropped).isEmpty());
+        QVERIFY(rowAt(0).operUp && rowAt(1).operUp);
+    }
+
+    // A single-row request interrupts the pass after the silent switch's first row. The pass
+    // goes on at the next row as the same pass, whose marks stay: the switch's other rows ask
+    // nothing.
+    void interruptedPassKeepsTheMarks()
+    {
+        {
+            QMutexLocker locker(&dataLock);
+            community_read = community;
+            pollperiod = 300;
+        }
+        firstPassDone = true;
+        resumeRow = 0;
+        lastPassEndMs = QDateTime::currentMSecsSinceEpoch();  // a wait follows the pass
+        const int mark = loglines::debugLines().size();
+        QVERIFY(a->suspend());
+        monRunning = true;
+        thread.start();
+        QTRY_VERIFY_WITH_TIMEOUT(loglines::debugLines().mid(mark).contains(QStringLiteral("begin getMonOID row 0")), 10000);
+        requestPoll(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!statuses.filter(QStringLiteral("Delay: left")).isEmpty(), 60000);
+        QVERIFY(pollfolder::stopMonitorThread(thread));
+
+        const QStringList lines = loglines::debugLines().mid(mark);
+        QCOMPARE(lines.filter(QStringLiteral("getMonOID switch silent in this pass")).size(), 3);
+        const QString rowText = QStringLiteral("I can not get port statistics a%1 !STAT_TIMEOUT getMonOID");
+        QCOMPARE(statuses.filter(QStringLiteral("!STAT_TIMEOUT")),
+                 (QStringList{"I can not get a table MAC !STAT_TIMEOUT", rowText.arg(1), rowText.arg(2), rowText.arg(3)}));
+        QVERIFY(rowAt(3).operUp);
     }
 };
 

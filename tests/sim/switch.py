@@ -98,6 +98,9 @@ class Switch:
         self.gets = {}       # counter OID -> (counter key, number of GETs so far)
         self.overrides = {}  # OID -> (fixture value when set, value set)
         self.endless = []    # (column OID, type, rows before it starts again or None)
+        self.wraps = []      # columns whose last row is followed by their first one
+        self.strays = []     # (column OID, row after which it answers column.0, times)
+        self.strays_given = {}
         self.load()
 
     # --- fixture -----------------------------------------------------------------------
@@ -112,8 +115,11 @@ class Switch:
             objects = self.build(fixture)
             endless = [(parse_oid(e['column']), e.get('type', 'octet'), e.get('loop'))
                        for e in fixture.get('endless', [])]
-            if any(column is None for column, _, _ in endless):
-                raise ValueError('bad endless column')
+            wraps = [parse_oid(c) for c in fixture.get('wrap', [])]
+            strays = [(parse_oid(e['column']), int(e['after']), int(e.get('times', 1)))
+                      for e in fixture.get('stray', [])]
+            if any(column is None for column, _, _ in endless + strays) or None in wraps:
+                raise ValueError('bad endless, wrap or stray column')
         except (OSError, ValueError, TypeError, KeyError, AttributeError) as e:
             sys.stderr.write('error fixture not loaded: %s\n' % e)
             return
@@ -121,6 +127,7 @@ class Switch:
         self.objects = {oid: v for oid, v in objects.items() if oid[:len(self.root)] == self.root}
         self.keys = sorted(self.objects)
         self.endless = [e for e in endless if e[0][:len(self.root)] == self.root]
+        self.wraps, self.strays, self.strays_given = wraps, strays, {}
         for oid, (fixture_value, value) in list(self.overrides.items()):
             current = self.objects.get(oid)
             if current is not None and current[1] == fixture_value:
@@ -187,7 +194,21 @@ class Switch:
                 row = row + 1 if loop is None or row < loop else 1
                 value = row if kind == 'integer' else octets('row %d' % row)
                 return '.%s\n%s\n%s' % (oid_text(column + (row,)), kind, value)
+        for column, after, times in self.strays:
+            first = bisect.bisect_left(self.keys, column)
+            row = first + after - 1
+            if after > 0 and row < len(self.keys) and self.keys[row] == oid and oid[:len(column)] == column \
+                    and self.strays_given.get(column, 0) < times:
+                self.strays_given[column] = self.strays_given.get(column, 0) + 1
+                kind, value = self.value(self.keys[row], False).split('\n')[1:]
+                return '.%s\n%s\n%s' % (oid_text(column + (0,)), kind, value)
         pos = bisect.bisect_right(self.keys, oid)
+        for column in self.wraps:
+            leaves = pos >= len(self.keys) or self.keys[pos][:len(column)] != column
+            if oid[:len(column)] == column and leaves:
+                first = bisect.bisect_left(self.keys, column)
+                if first < len(self.keys) and self.keys[first][:len(column)] == column:
+                    pos = first
         return self.value(self.keys[pos], False) if pos < len(self.keys) else 'NONE'
 
     def set(self, oid, typed_value):

@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 #include <QPair>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace pollfolder {
 
@@ -42,6 +43,25 @@ inline void setRows(const QList<QPair<QString, int>>& ports)
         row->ifIndex = port.second;
         monRows << row;
     }
+}
+
+// Stops a running monitor thread as the closing window does and waits for it; then takes
+// the stop request back, so that the test's own polls are not stopped. A thread that does
+// not stop is terminated, since one left running would abort the test at exit.
+inline bool stopMonitorThread(QThread& thread)
+{
+    if (!thread.isRunning())
+        return true;
+    monRunning = false;
+    requestPoll(-1);
+    const bool stopped = thread.wait(15000);
+    if (!stopped) {
+        thread.terminate();
+        thread.wait();
+    }
+    int row;
+    takePollRequest(&row);
+    return stopped;
 }
 
 // Ports 1 to `count` of one device.

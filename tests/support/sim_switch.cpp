@@ -16,10 +16,13 @@ const char *const kMib2Root = ".1.3.6.1.2.1";
 const char *const kVendorRoot = ".1.3.6.1.4.1.171";
 const char *const kIfNumber = "1.3.6.1.2.1.2.1.0";
 
-QString scriptPath()
+QString scriptPath(const char *name)
 {
-    return QStringLiteral(KESTRIX_SOURCE_DIR "/tests/sim/switch.py");
+    return QStringLiteral(KESTRIX_SOURCE_DIR "/tests/sim/") + QLatin1String(name);
 }
+
+// snmpd's own port when the relay takes 161.
+const QString kRelayedAgentPort = QStringLiteral("1161");
 
 // Runs one net-snmp command-line tool with its state kept in persistDir; returns its exit code
 // (-1 when it did not run to the end) and leaves what it printed in *output.
@@ -86,7 +89,7 @@ bool SimSwitch::writeConfig()
     const QString logPath = m_dir.filePath(QStringLiteral("requests.log"));
     for (const char *root : {kMib2Root, kVendorRoot})
         text += QStringLiteral("pass_persist %1 /usr/bin/python3 %2 %1 %3 %4\n")
-                    .arg(QLatin1String(root), scriptPath(), fixturePath(), logPath);
+                    .arg(QLatin1String(root), scriptPath("switch.py"), fixturePath(), logPath);
     return conf.write(text.toUtf8()) > 0;
 }
 
@@ -98,13 +101,22 @@ bool SimSwitch::start()
         return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SNMP_PERSISTENT_DIR"), m_dir.filePath(QStringLiteral("persist")));
+    if (m_relayed) {
+        m_relay.setProcessChannelMode(QProcess::MergedChannels);
+        m_relay.start(QStringLiteral("/usr/bin/python3"),
+                      {scriptPath("relay.py"), m_address, kRelayedAgentPort, fixturePath(),
+                       m_dir.filePath(QStringLiteral("requests.log"))});
+        if (!m_relay.waitForStarted(3000))
+            return false;
+    }
+    const QString port = m_relayed ? kRelayedAgentPort : QStringLiteral("161");
     m_snmpd.setProcessEnvironment(env);
     m_snmpd.setProcessChannelMode(QProcess::MergedChannels);
     m_snmpd.start(QStringLiteral("/usr/sbin/snmpd"),
                   {QStringLiteral("-f"), QStringLiteral("-Lo"), QStringLiteral("-C"), QStringLiteral("-c"),
                    m_dir.filePath(QStringLiteral("snmpd.conf")), QStringLiteral("-m"), QString(),
                    QStringLiteral("-I"), QStringLiteral("-ifTable,ifXTable,smux"), QStringLiteral("-p"),
-                   m_dir.filePath(QStringLiteral("snmpd.pid")), QStringLiteral("udp:%1:161").arg(m_address)});
+                   m_dir.filePath(QStringLiteral("snmpd.pid")), QStringLiteral("udp:%1:%2").arg(m_address, port)});
     if (!m_snmpd.waitForStarted(3000) || !waitUntilAnswering()) {
         qWarning().noquote() << "SimSwitch" << m_address << "did not start:" << output() << requests();
         stop();
@@ -137,13 +149,16 @@ bool SimSwitch::waitUntilAnswering()
 
 void SimSwitch::stop()
 {
-    if (m_snmpd.state() == QProcess::NotRunning)
-        return;
-    resume();  // a stopped process would leave the terminate pending
-    m_snmpd.terminate();
-    if (!m_snmpd.waitForFinished(3000)) {
-        m_snmpd.kill();
-        m_snmpd.waitForFinished(1000);
+    if (m_snmpd.state() != QProcess::NotRunning)
+        resume();  // a stopped process would leave the terminate pending
+    for (QProcess *process : {&m_snmpd, &m_relay}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(3000)) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
     }
 }
 
@@ -189,6 +204,8 @@ void SimSwitch::clearRequests()
 QString SimSwitch::output()
 {
     m_output += QString::fromLocal8Bit(m_snmpd.readAll());
+    if (m_relayed)
+        m_output += QString::fromLocal8Bit(m_relay.readAll());
     return m_output;
 }
 

@@ -20,7 +20,12 @@ public:
     SimSwitch(const SimSwitch &) = delete;
     SimSwitch &operator=(const SimSwitch &) = delete;
 
-    // Starts snmpd and waits (up to about 5 s) until it answers; the request log is then empty.
+    // Puts a UDP relay in front of snmpd (tests/sim/relay.py), which drops or holds back requests
+    // as the fixture's "drop", "late" and "silentFrom" say: an agent that leaves one object
+    // unanswered. Call before start().
+    void putRelayInFront() { m_relayed = true; }
+
+    // Starts snmpd (and the relay) and waits (up to about 5 s) until it answers; the request log is then empty.
     bool start();
     void stop();
     bool isRunning() const;
@@ -57,5 +62,7 @@ private:
     bool m_fixtureValid = true;
     QTemporaryDir m_dir;
     QProcess m_snmpd;
+    bool m_relayed = false;
+    QProcess m_relay;
     QString m_output;
 };
