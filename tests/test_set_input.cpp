@@ -1,7 +1,8 @@
 // While the GUI thread waits for a SET: the operator's input, queued as a window system queues
 // it, begins nothing, however the slots that run meanwhile process events (a pass of the
 // monitor thread ends inside every SET here), and is served once the SET has ended, in the
-// order it came.
+// order it came. The SET's outcome then stays on the status bar while the monitor thread
+// goes on polling.
 #include "app/communic.h"
 #include "app/globals.h"
 #include "app/mwtrap.h"
@@ -14,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -146,6 +149,41 @@ private slots:
         const QStringList served{"text a", "text ab", "tab 2", "tab 0", "tab 1"};
         QTRY_COMPARE_WITH_TIMEOUT(actions, served, 5000);
         QCOMPARE(window->searchEdit->text(), QStringLiteral("ab"));
+    }
+
+    void outcomeStays_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("completed") << "127.0.0.2" << "Installation completed";
+        QTest::newRow("refused") << "127.0.0.3" << "Installation not completed";
+        QTest::newRow("timed out") << silentAddress << "Installation !STAT_TIMEOUT; Installation not completed";
+    }
+
+    // The outcome stays 5 s, then the monitor thread's latest text takes its place.
+    void outcomeStays()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, shown);
+        QStatusBar* bar = window->statusBar();
+        setsnmmovalue(device, adminStatus1, 'i', QStringLiteral("1"));
+        QElapsedTimer since;
+        since.start();
+        QVector<qint64> changes;
+        QObject receiver;
+        connect(bar, &QStatusBar::messageChanged, &receiver, [&](const QString& text) {
+            if (text != shown)
+                changes << since.elapsed();
+        });
+        QSignalSpy progress(communic, &Communic::sendStatus);
+        QCOMPARE(bar->currentMessage(), shown);
+
+        QTest::qWait(3000);
+        QCOMPARE(bar->currentMessage(), shown);
+        QVERIFY(!progress.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), 5000);
+        qInfo("shown for %lld ms; %d texts of the monitor thread meanwhile", changes.first(), int(progress.size()));
+        QVERIFY2(changes.first() >= 4900, qPrintable(QString::number(changes.first())));
     }
 };
 
