@@ -9,6 +9,7 @@
 #include "monitor/port_control.h"
 #include "platform/ping.h"
 #include "support/app_folder.h"
+#include "support/queued_input.h"
 #include "support/sim_switch.h"
 #include "ui_mwtrap.h"
 
@@ -20,7 +21,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 
@@ -29,26 +29,6 @@ namespace {
 // Nothing answers there: a SET waits the library's 6 s.
 const QString silentAddress = QStringLiteral("127.0.0.9");
 const QString adminStatus1 = QStringLiteral("1.3.6.1.2.1.2.2.1.7.1");
-
-using Queued = QWindowSystemInterface::AsynchronousDelivery;
-
-// A left click on `widget` at `at`, queued for the GUI thread's next look at its input.
-void queueClick(QWidget* widget, const QPoint& at)
-{
-    QWidget* top = widget->window();
-    const QPointF local = widget->mapTo(top, at);
-    const QPointF global = widget->mapToGlobal(at);
-    QWindowSystemInterface::handleMouseEvent<Queued>(top->windowHandle(), local, global, Qt::LeftButton,
-                                                     Qt::LeftButton, QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent<Queued>(top->windowHandle(), local, global, Qt::NoButton,
-                                                     Qt::LeftButton, QEvent::MouseButtonRelease);
-}
-
-void queueKey(QWidget* top, Qt::Key key, const QString& text)
-{
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QWindowSystemInterface::handleKeyEvent<Queued>(top->windowHandle(), type, key, Qt::NoModifier, text);
-}
 
 }  // namespace
 
@@ -63,7 +43,7 @@ class TestSetInput : public QObject {
     void queueTabClick(int index)
     {
         QTabBar* tabs = window->ui->tabTrap->tabBar();
-        queueClick(tabs, tabs->tabRect(index).center());
+        queuedinput::click(tabs, tabs->tabRect(index).center());
     }
 
 private slots:
@@ -128,8 +108,8 @@ private slots:
         // Queued after the window's own enableMenu, so it runs once that has.
         connect(communic, &Communic::sendEnableMenu, &receiver, [&] { passesEnded += inSet; });
         QTimer::singleShot(300, &receiver, [&] {
-            queueKey(window, Qt::Key_A, QStringLiteral("a"));
-            queueKey(window, Qt::Key_B, QStringLiteral("b"));
+            queuedinput::key(window, Qt::Key_A, QStringLiteral("a"));
+            queuedinput::key(window, Qt::Key_B, QStringLiteral("b"));
             queueTabClick(2);
             queueTabClick(0);
         });
