@@ -283,7 +283,7 @@ private slots:
     }
 
     // A request waits; 0.1 s in, a trap comes, whose handler waits 3 s for a silent agent.
-    // The outer request's answer (0.5 s in, with a timeout of 1.5 s) or its timeout (two tries
+    // The outer request's answer (a second in, with a timeout of 2 s) or its timeout (two tries
     // of a second) comes during that wait, which reads and times out every request of its
     // thread: the outer request has its outcome as soon as the handler is done. Read late, the
     // answer would have timed out; timed out late, the request would still try again.
@@ -297,7 +297,7 @@ private slots:
         SimSwitch slow(QStringLiteral("127.0.0.2"), {QStringLiteral("public")}, {});
         if (answering) {
             QVERIFY2(slow.start(), qPrintable(slow.output()));
-            QVERIFY(slow.setFixture(QJsonDocument::fromJson(R"({"ports": {"1": {}}, "delay": 0.5})").object()));
+            QVERIFY(slow.setFixture(QJsonDocument::fromJson(R"({"ports": {"1": {}}, "delay": 1})").object()));
         }
         std::atomic<int> outerStatus{-1};
         std::atomic<qint64> outerEndMs{-1};
@@ -305,7 +305,7 @@ private slots:
             snmplib::readTrapsInThisThread();
             const OidVector ifName1{1, 3, 6, 1, 2, 1, 31, 1, 1, 1, 1, 1};
             snmplib::Session session(answering ? slow.address() : nesting::silentAddress, QStringLiteral("public"),
-                                     answering ? snmplib::Patience{1500, 0} : snmplib::Patience{1000, 1});
+                                     answering ? snmplib::Patience{2000, 0} : snmplib::Patience{1000, 1});
             nesting::clock.start();
             outerStatus = int(session.get({ifName1}, nullptr));
             outerEndMs = nesting::clock.elapsed();
