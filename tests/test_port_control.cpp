@@ -11,9 +11,8 @@
 #include "ui_mwtrap.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QSignalSpy>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,18 +56,20 @@ class TestPortControl : public QObject {
     QTemporaryDir snmpDir;
     std::unique_ptr<SimSwitch> first, second, third, local;
     mwTrap* window = nullptr;
-    std::unique_ptr<QSignalSpy> statuses;
+    // Every status text, in the GUI thread: the SETs' at once, the monitor thread's queued.
+    QStringList statuses;
+    QObject statusReceiver;
     qint64 debugMark = 0;
 
     QStringList shownStatuses()
     {
         QStringList texts;
         // The monitor thread's wait shows its own texts meanwhile.
-        for (const QList<QVariant>& call : *statuses) {
-            if (call.at(0).toString().startsWith(QLatin1String("Installation")))
-                texts << call.at(0).toString();
+        for (const QString& text : qAsConst(statuses)) {
+            if (text.startsWith(QLatin1String("Installation")))
+                texts << text;
         }
-        statuses->clear();
+        statuses.clear();
         return texts;
     }
 
@@ -76,7 +77,7 @@ class TestPortControl : public QObject {
     {
         for (SimSwitch* sim : {first.get(), second.get(), third.get()})
             sim->clearRequests();
-        statuses->clear();
+        statuses.clear();
         debugMark = QFileInfo(QStringLiteral("debug.txt")).size();
     }
 
@@ -116,7 +117,7 @@ private slots:
                               QStringLiteral("127.0.0.4,1,D1"), QStringLiteral("127.0.0.3,1,C1")});
         window = new mwTrap;
         debugLogOn = true;
-        statuses = std::make_unique<QSignalSpy>(communic, &Communic::sendStatus);
+        connect(communic, &Communic::sendStatus, &statusReceiver, [this](const QString& text) { statuses << text; });
         QTRY_VERIFY_WITH_TIMEOUT(monIdle, 30000);
         QMutexLocker locker(&dataLock);
         pollperiod = 300;  // the thread then waits, serving poll requests at each step
@@ -125,7 +126,6 @@ private slots:
     void cleanupTestCase()
     {
         debugLogOn = false;
-        statuses.reset();
         delete window;
         setPinger(nullptr);
         appfolder::removeFiles({QStringLiteral("setting.txt"), QStringLiteral("controlports.txt"),

@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -150,19 +149,20 @@ private slots:
         QElapsedTimer since;
         since.start();
         QVector<qint64> changes;
+        int progress = 0;  // the monitor thread's texts, queued to this thread
         QObject receiver;
         connect(bar, &QStatusBar::messageChanged, &receiver, [&](const QString& text) {
             if (text != shown)
                 changes << since.elapsed();
         });
-        QSignalSpy progress(communic, &Communic::sendStatus);
+        connect(communic, &Communic::sendStatus, &receiver, [&progress] { ++progress; });
         QCOMPARE(bar->currentMessage(), shown);
 
         QTest::qWait(3000);
         QCOMPARE(bar->currentMessage(), shown);
-        QVERIFY(!progress.isEmpty());
+        QVERIFY(progress > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), 5000);
-        qInfo("shown for %lld ms; %d texts of the monitor thread meanwhile", changes.first(), int(progress.size()));
+        qInfo("shown for %lld ms; %d texts of the monitor thread meanwhile", changes.first(), progress);
         QVERIFY2(changes.first() >= 4900, qPrintable(QString::number(changes.first())));
     }
 };
