@@ -205,13 +205,17 @@ private slots:
                     ++senderFailures;
             }
         }));
-        std::unique_ptr<QThread> poller(QThread::create([&stop] {
+        std::atomic<bool> reading{false};
+        std::unique_ptr<QThread> poller(QThread::create([&stop, &reading] {
             snmplib::readTrapsInThisThread();
+            reading = true;
             while (!stop)
                 getValueOID(trapserving::upTimeOid(), switchAddress, community, false);
         }));
-        sender->start();
+        // Until the other thread reads the traps, this one still does.
         poller->start();
+        QTRY_VERIFY(reading);
+        sender->start();
 
         QDeadlineTimer deadline(120000);
         while ((trapserving::queuedTraps() < trapCount || shown.size() < trapCount) && !deadline.hasExpired()) {
@@ -290,8 +294,10 @@ private slots:
         const int queuedBefore = trapserving::queuedTraps();
 
         std::atomic<bool> stop{false};
-        std::unique_ptr<QThread> reader(QThread::create([&stop] {
+        std::atomic<bool> reading{false};
+        std::unique_ptr<QThread> reader(QThread::create([&stop, &reading] {
             snmplib::readTrapsInThisThread();
+            reading = true;
             while (!stop)
                 zaglushka();
         }));
@@ -307,6 +313,7 @@ private slots:
             }
         }));
         reader->start();
+        QTRY_VERIFY(reading);
         sender->start();
 
         QVector<qint64> setMs;
