@@ -197,7 +197,35 @@ void mwTrap::on_tabTrap_currentChanged(int index)
 void mwTrap::showStatus(QString msg, int t)
 {
     debugLog(QStringLiteral("showStatus ") + msg);
-    statusBar()->showMessage(msg, t);
+    if (outcomeOpen) {
+        outcomeTexts << msg;
+        statusBar()->showMessage(outcomeTexts.join(QStringLiteral("; ")));
+    } else if (outcomeShown.isActive()) {
+        waitingStatus = msg;
+        waitingStatusMs = t;
+    } else {
+        statusBar()->showMessage(msg, t);
+    }
+}
+
+void mwTrap::beginOutcome()
+{
+    outcomeOpen = true;
+    outcomeTexts.clear();
+    waitingStatusMs = -1;
+}
+
+void mwTrap::endOutcome()
+{
+    outcomeOpen = false;
+    outcomeShown.start(outcomeShownMs);
+}
+
+void mwTrap::showWaitingStatus()
+{
+    if (waitingStatusMs >= 0)
+        statusBar()->showMessage(waitingStatus, waitingStatusMs);
+    waitingStatusMs = -1;
 }
 
 // The pass time of the monitor thread, when it has one worth showing.

@@ -1,7 +1,7 @@
 // Program-wide records, containers, settings and flags.
 //
 // Two threads share this state: the GUI thread and the monitor thread (which also
-// runs the trap callback most of the time). The rules:
+// runs every trap callback). The rules:
 // - `dataLock` guards every container below, the records in them, the fields of the
 //   `MonRow` records and the string settings. It is never held across a network wait
 //   (an SNMP request, a name lookup, a process run) nor while a signal is emitted.
@@ -9,7 +9,7 @@
 //   flag together) is handed over with requestPoll()/takePollRequest().
 // - Settings are written by the GUI thread only (at start-up and by the settings
 //   dialogs, under `dataLock`); the monitor thread reads copies under `dataLock`.
-// - The SNMP library has its own lock, inside snmp/snmp_library.cpp. Lock order:
+// - The SNMP library has its own lock, inside snmp/lock_and_wait.cpp. Lock order:
 //   the SNMP lock may be held when `dataLock` is taken, never the other way round.
 #pragma once
 

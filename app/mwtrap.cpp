@@ -142,6 +142,9 @@ mwTrap::mwTrap(QWidget* parent) : QMainWindow(parent), ui(new Ui::mwTrap)
 
     connect(communic, SIGNAL(sendChange(int, bool, int)), this, SLOT(reRow(int, bool, int)));
     connect(communic, SIGNAL(sendStatus(QString, int)), this, SLOT(showStatus(QString, int)));
+    outcomeShown.setSingleShot(true);
+    outcomeShown.setTimerType(Qt::PreciseTimer);
+    connect(&outcomeShown, &QTimer::timeout, this, &mwTrap::showWaitingStatus);
     connect(communic, SIGNAL(sendImpot(QString, QString, int, int)), this,
             SLOT(showImpot(QString, QString, int, int)));
     connect(communic, SIGNAL(sendEnableMenu()), this, SLOT(enableMenu()));

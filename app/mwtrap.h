@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class QAction;
@@ -118,6 +119,19 @@ public:
     void createToolBars();
     void showPassTime();
     void showLamp(bool green);
+
+    // The outcome of an operator's action on the status bar: the texts shown between
+    // beginOutcome() and endOutcome() stand side by side and stay for outcomeShownMs; the
+    // texts that come meanwhile wait, and the last of them is shown then.
+    static constexpr int outcomeShownMs = 5000;
+    void beginOutcome();
+    void endOutcome();
+    QStringList outcomeTexts;
+    bool outcomeOpen = false;
+    QTimer outcomeShown;  // single shot, running while an outcome stays
+    QString waitingStatus;
+    int waitingStatusMs = -1;  // its t; -1: no text waits
+    void showWaitingStatus();
 
     // ---- trap table (trap/trap_table.cpp) ----
     QList<TrapEntry*> trapRows;  // the record each row of the trap table shows

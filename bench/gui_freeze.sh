@@ -26,20 +26,8 @@ ip link set lo up
 work_under=/dev/shm
 . "$here/work_folder.sh"
 
-for address in 127.0.0.2 127.0.0.3; do
-    dir="$work/switch-$address"
-    mkdir -p "$dir"
-    cp "$top/tools/sample/switches/$address.json" "$dir/fixture.json"
-    start_switch "$address"
-done
+start_sample_switches
 silent_pid=$switch_pid
-
-# snmpd starts each pass_persist back-end at the first request below its OID: the vendor
-# one now, so that the first "Clear FDB" is not timed with a Python start.
-answers() { snmpget -v2c -c public -t 1 -r 0 "$1" 1.3.6.1.4.1.171.12.1.2.11.1.0 >/dev/null 2>&1; }
-for address in 127.0.0.2 127.0.0.3; do
-    wait_for 20 answers "$address"
-done
 
 probe="$work/probe"
 mkdir -p "$probe/mibs"

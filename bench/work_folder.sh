@@ -48,3 +48,19 @@ CONF
     switch_pid=$!
     pids="$pids $switch_pid"
 }
+
+# start_sample_switches: the sample folder's two switches (tools/sample/switches) on 127.0.0.2
+# and 127.0.0.3, once both answer below the vendor OID too (snmpd starts each pass_persist
+# back-end at its first request, so that no SET is timed with a Python start). Sets
+# $switch_pid to the second one's.
+start_sample_switches() {
+    for address in 127.0.0.2 127.0.0.3; do
+        mkdir -p "$work/switch-$address"
+        cp "$top/tools/sample/switches/$address.json" "$work/switch-$address/fixture.json"
+        start_switch "$address"
+    done
+    for address in 127.0.0.2 127.0.0.3; do
+        wait_for 20 vendor_answers "$address"
+    done
+}
+vendor_answers() { snmpget -v2c -c public -t 1 -r 0 "$1" 1.3.6.1.4.1.171.12.1.2.11.1.0 >/dev/null 2>&1; }

@@ -1,5 +1,6 @@
-// Port switching and forwarding-table clearing by SNMP SET. Both run in the GUI thread,
-// block it for the request, and do nothing while the monitor thread is not idle.
+// Port switching and forwarding-table clearing by SNMP SET. Both run in the GUI thread and
+// do nothing while the monitor thread is not idle. While the request waits the window
+// paints and takes the monitor thread's signals; the operator's input waits for its end.
 #pragma once
 
 #include <QString>

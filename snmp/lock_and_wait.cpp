@@ -16,7 +16,8 @@
 // no trap callback runs in any other thread: the GUI thread's SETs never run one.
 //
 // The GUI thread's waits keep its window painted and take the queued signals of the
-// monitor thread; the user's input waits until the request has ended.
+// monitor thread; the user's input waits until the request has ended, whatever the slots
+// that run meanwhile do (app/input_hold.h).
 //
 // The library is handed over fairly: while the GUI thread waits for it, any other thread
 // that does not already hold it waits before its next call.
@@ -25,6 +26,8 @@
 // callback in another without end; past a few levels a nested request leaves the listener
 // alone, and the remaining traps wait in the socket for an outer wait.
 #include "snmp/library_internal.h"
+
+#include "app/input_hold.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -262,11 +265,17 @@ int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** resp
         return STAT_ERROR;
     }
     const OwnRequest own(snmp_sess_pointer(session));
-    const bool painting = inGuiThread();
-    while (awaited.waiting) {
-        readOwnSessions(painting ? paintingSliceMs : -1);
-        if (painting && awaited.waiting)
-            keepWindowPainted();
+    if (inGuiThread()) {
+        // The slots run meanwhile may process events themselves: the input waits all the same.
+        const InputHold held;
+        while (awaited.waiting) {
+            readOwnSessions(paintingSliceMs);
+            if (awaited.waiting)
+                keepWindowPainted();
+        }
+    } else {
+        while (awaited.waiting)
+            readOwnSessions(-1);
     }
     *response = awaited.response;
     return awaited.status;

@@ -8,7 +8,7 @@
 // while the thread that reads traps waits. The handler set with setNotificationHandler()
 // then runs in that thread, with the lock held, and may itself make requests. A request
 // nested too deep in such handlers leaves the listener alone and waits about a second at
-// most. The GUI thread's waits keep its windows painted.
+// most. The GUI thread's waits keep its windows painted and hold the operator's input.
 #pragma once
 
 #include "app/globals.h"

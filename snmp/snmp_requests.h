@@ -1,5 +1,6 @@
-// The synchronous requests the pollers rest on. Each opens its own session, and while
-// it waits the SNMP library also serves the trap listener in the calling thread.
+// The synchronous requests the pollers rest on. Each opens its own session. While it waits
+// in the thread that reads traps (the monitor thread) the SNMP library also serves the trap
+// listener; in any other thread it reads only its own session.
 #pragma once
 
 #include "app/globals.h"

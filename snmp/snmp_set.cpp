@@ -3,6 +3,7 @@
 #include "app/communic.h"
 #include "app/globals.h"
 #include "app/logs.h"
+#include "app/mwtrap.h"
 #include "snmp/snmp_library.h"
 
 #include <QMutexLocker>
@@ -43,6 +44,8 @@ bool sendSet(const QString& caller, const QString& device, const QString& oid, c
         }
         status = session.set(name, type, value, nullptr);
     }
+    if (mainWindow)
+        mainWindow->beginOutcome();
     if (status == snmplib::Status::Timeout) {
         showStatus(QObject::tr("Installation !STAT_TIMEOUT"));
         debugLog(end + QStringLiteral(" Installation !STAT_TIMEOUT"));
@@ -58,5 +61,7 @@ bool sendSet(const QString& caller, const QString& device, const QString& oid, c
         showStatus(QObject::tr("Installation not completed"));
         debugLog(end + QStringLiteral(" Installation not completed"));
     }
+    if (mainWindow)
+        mainWindow->endOutcome();
     return completed;
 }

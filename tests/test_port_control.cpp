@@ -11,9 +11,8 @@
 #include "ui_mwtrap.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QSignalSpy>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,18 +56,20 @@ class TestPortControl : public QObject {
     QTemporaryDir snmpDir;
     std::unique_ptr<SimSwitch> first, second, third, local;
     mwTrap* window = nullptr;
-    std::unique_ptr<QSignalSpy> statuses;
+    // Every status text, in the GUI thread: the SETs' at once, the monitor thread's queued.
+    QStringList statuses;
+    QObject statusReceiver;
     qint64 debugMark = 0;
 
     QStringList shownStatuses()
     {
         QStringList texts;
         // The monitor thread's wait shows its own texts meanwhile.
-        for (const QList<QVariant>& call : *statuses) {
-            if (call.at(0).toString().startsWith(QLatin1String("Installation")))
-                texts << call.at(0).toString();
+        for (const QString& text : qAsConst(statuses)) {
+            if (text.startsWith(QLatin1String("Installation")))
+                texts << text;
         }
-        statuses->clear();
+        statuses.clear();
         return texts;
     }
 
@@ -76,7 +77,7 @@ class TestPortControl : public QObject {
     {
         for (SimSwitch* sim : {first.get(), second.get(), third.get()})
             sim->clearRequests();
-        statuses->clear();
+        statuses.clear();
         debugMark = QFileInfo(QStringLiteral("debug.txt")).size();
     }
 
@@ -116,7 +117,7 @@ private slots:
                               QStringLiteral("127.0.0.4,1,D1"), QStringLiteral("127.0.0.3,1,C1")});
         window = new mwTrap;
         debugLogOn = true;
-        statuses = std::make_unique<QSignalSpy>(communic, &Communic::sendStatus);
+        connect(communic, &Communic::sendStatus, &statusReceiver, [this](const QString& text) { statuses << text; });
         QTRY_VERIFY_WITH_TIMEOUT(monIdle, 30000);
         QMutexLocker locker(&dataLock);
         pollperiod = 300;  // the thread then waits, serving poll requests at each step
@@ -125,7 +126,6 @@ private slots:
     void cleanupTestCase()
     {
         debugLogOn = false;
-        statuses.reset();
         delete window;
         setPinger(nullptr);
         appfolder::removeFiles({QStringLiteral("setting.txt"), QStringLiteral("controlports.txt"),
@@ -165,31 +165,32 @@ private slots:
     }
 
     // A SET to an address where nothing answers waits the library's 6 s. Meanwhile the window
-    // paints what asks to be painted, a 10 ms timer keeps ticking, and the monitor thread's
-    // countdown of its wait reaches the status bar.
+    // paints what asks to be painted (a 10 ms timer asks) with no gap much above the 100 ms an
+    // operator sees as a stall, and the monitor thread's countdown of its wait reaches the
+    // status bar.
     void silentAddressTimesOut()
     {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QWidget* viewport = window->ui->twMon->viewport();
-        int paints = 0;
-        QObject counter;
-        struct PaintCounter : QObject {
-            int* count;
-            explicit PaintCounter(int* c) : count(c) {}
+        QElapsedTimer clock;
+        QVector<qint64> paints;
+        struct PaintTimes : QObject {
+            const QElapsedTimer& clock;
+            QVector<qint64>& times;
+            PaintTimes(const QElapsedTimer& c, QVector<qint64>& t) : clock(c), times(t) {}
             bool eventFilter(QObject*, QEvent* event) override
             {
-                *count += event->type() == QEvent::Paint;
+                if (event->type() == QEvent::Paint)
+                    times << clock.elapsed();
                 return false;
             }
-        } paintCounter(&paints);
-        viewport->installEventFilter(&paintCounter);
-        QVector<qint64> ticks;
+        } paintTimes(clock, paints);
+        viewport->installEventFilter(&paintTimes);
         QStringList messages;
-        QElapsedTimer clock;
+        QObject counter;
         QTimer timer;
         connect(&timer, &QTimer::timeout, &counter, [&] {
-            ticks << clock.elapsed();
             const QString message = window->statusBar()->currentMessage();
             if (messages.isEmpty() || messages.last() != message)
                 messages << message;
@@ -202,18 +203,19 @@ private slots:
                       QStringLiteral("2"));
         const qint64 setMs = clock.elapsed();
         timer.stop();
-        viewport->removeEventFilter(&paintCounter);
+        viewport->removeEventFilter(&paintTimes);
         window->hide();
 
         QCOMPARE(shownStatuses(), (QStringList{"Installation !STAT_TIMEOUT", "Installation not completed"}));
-        qint64 longestGap = ticks.isEmpty() ? setMs : ticks.first();
-        for (int i = 1; i < ticks.size(); ++i)
-            longestGap = qMax(longestGap, ticks[i] - ticks[i - 1]);
-        qInfo("the SET waited %lld ms: %d ticks (the longest gap %lld ms), %d paints", setMs, int(ticks.size()),
-              longestGap, paints);
+        qint64 longestGap = 0;
+        qint64 last = 0;
+        for (const qint64 paint : qAsConst(paints) + QVector<qint64>{setMs}) {
+            longestGap = qMax(longestGap, paint - last);
+            last = paint;
+        }
+        qInfo("the SET waited %lld ms: %d paints, the longest gap %lld ms", setMs, int(paints.size()), longestGap);
         QVERIFY2(setMs >= 5000, qPrintable(QString::number(setMs)));
-        QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
-        QVERIFY(paints > 10);
+        QVERIFY2(longestGap < 200, qPrintable(QString::number(longestGap)));
         QVERIFY2(messages.filter(QStringLiteral("Delay: left")).size() >= 2, qPrintable(messages.join('|')));
     }
 

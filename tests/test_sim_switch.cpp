@@ -22,11 +22,12 @@ struct Reply
     QString text;      // standard output and error
 };
 
-// snmpget/snmpgetnext/snmpwalk/snmpbulkwalk/snmpset with SNMPv2c, no retry and a short timeout.
+// snmpget/snmpgetnext/snmpwalk/snmpbulkwalk/snmpset with SNMPv2c and no retry; the timeout leaves
+// the back-end a few seconds per answer on a busy machine.
 Reply snmp(const QString &tool, const QString &address, const QString &community, const QStringList &args)
 {
     QProcess process;
-    process.start(tool, QStringList{"-v2c", "-c", community, "-r", "0", "-t", "1", "-On", address} + args);
+    process.start(tool, QStringList{"-v2c", "-c", community, "-r", "0", "-t", "3", "-On", address} + args);
     process.waitForFinished(10000);
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
     Reply reply{process.exitCode(), {}, out + QString::fromLocal8Bit(process.readAllStandardError())};

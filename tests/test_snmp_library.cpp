@@ -3,7 +3,8 @@
 // terminal), the outcome of each MIB load in the debug log, printed names that follow a
 // module loaded by a parse, no socket a started command could inherit, and the lock in
 // waits inside the trap callback: released at every level while blocked, and a request
-// nested too deep to serve the trap listener that holds it for a second at most. Run
+// nested too deep to serve the trap listener that holds it for a second at most; a request
+// whose answer or timeout comes while a trap callback inside its wait waits itself. Run
 // under ThreadSanitizer by tools/tsan-tests.
 #include "app/globals.h"
 #include "snmp/snmp_library.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -94,6 +96,18 @@ void waitForSilence(const snmplib::Notification&)
     const snmplib::Status status = session.get({upTime}, nullptr);
     waits.append({mine, took.elapsed(), status});
     --level;
+}
+
+// A trap handler that waits 3 s in a GET to the silent agent; when it ended, on `clock`.
+QElapsedTimer clock;
+std::atomic<qint64> innerEndMs{-1};
+std::atomic<int> innerStatus{-1};
+
+void waitLongForSilence(const snmplib::Notification&)
+{
+    snmplib::Session session(silentAddress, QStringLiteral("public"), snmplib::Patience{3000, 0});
+    innerStatus = int(session.get({upTime}, nullptr));
+    innerEndMs = clock.elapsed();
 }
 
 }  // namespace nesting
@@ -259,6 +273,56 @@ private slots:
         qInfo("OID parse during the nested wait: %lld ms", ms);
         QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
         QCOMPARE(nesting::waits.size(), 2);
+    }
+
+    void outerRequestInANestedWait_data()
+    {
+        QTest::addColumn<bool>("answering");
+        QTest::newRow("its answer comes meanwhile") << true;
+        QTest::newRow("its timeout comes meanwhile") << false;
+    }
+
+    // A request waits; 0.1 s in, a trap comes, whose handler waits 3 s for a silent agent.
+    // The outer request's answer (a second in, with a timeout of 2 s) or its timeout (two tries
+    // of a second) comes during that wait, which reads and times out every request of its
+    // thread: the outer request has its outcome as soon as the handler is done. Read late, the
+    // answer would have timed out; timed out late, the request would still try again.
+    void outerRequestInANestedWait()
+    {
+        QFETCH(bool, answering);
+        QCOMPARE(snmplib::openTrapListener(QStringLiteral("11173")), snmplib::ListenerResult::Open);
+        snmplib::setNotificationHandler(nesting::waitLongForSilence);
+        nesting::innerEndMs = -1;
+        nesting::innerStatus = -1;
+        SimSwitch slow(QStringLiteral("127.0.0.2"), {QStringLiteral("public")}, {});
+        if (answering) {
+            QVERIFY2(slow.start(), qPrintable(slow.output()));
+            QVERIFY(slow.setFixture(QJsonDocument::fromJson(R"({"ports": {"1": {}}, "delay": 1})").object()));
+        }
+        std::atomic<int> outerStatus{-1};
+        std::atomic<qint64> outerEndMs{-1};
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            snmplib::readTrapsInThisThread();
+            const OidVector ifName1{1, 3, 6, 1, 2, 1, 31, 1, 1, 1, 1, 1};
+            snmplib::Session session(answering ? slow.address() : nesting::silentAddress, QStringLiteral("public"),
+                                     answering ? snmplib::Patience{2000, 0} : snmplib::Patience{1000, 1});
+            nesting::clock.start();
+            outerStatus = int(session.get({ifName1}, nullptr));
+            outerEndMs = nesting::clock.elapsed();
+        }));
+        reader->start();
+        QThread::msleep(100);
+        QVERIFY(nesting::sendLinkDown(QStringLiteral("11173")));
+        QVERIFY(reader->wait(20000));
+        snmplib::setNotificationHandler(nullptr);
+        snmplib::closeTrapListener();
+        snmplib::readTrapsInThisThread();
+
+        qInfo("the handler's wait ended %lld ms in, the outer request %lld ms in", nesting::innerEndMs.load(),
+              outerEndMs.load());
+        QCOMPARE(nesting::innerStatus.load(), int(snmplib::Status::Timeout));
+        QCOMPARE(outerStatus.load(), int(answering ? snmplib::Status::Success : snmplib::Status::Timeout));
+        QVERIFY2(outerEndMs - nesting::innerEndMs < 400, qPrintable(QString::number(outerEndMs - nesting::innerEndMs)));
     }
 
     // With the trap listener and a request's session open, no socket survives an exec.

@@ -205,13 +205,17 @@ private slots:
                     ++senderFailures;
             }
         }));
-        std::unique_ptr<QThread> poller(QThread::create([&stop] {
+        std::atomic<bool> reading{false};
+        std::unique_ptr<QThread> poller(QThread::create([&stop, &reading] {
             snmplib::readTrapsInThisThread();
+            reading = true;
             while (!stop)
                 getValueOID(trapserving::upTimeOid(), switchAddress, community, false);
         }));
-        sender->start();
+        // Until the other thread reads the traps, this one still does.
         poller->start();
+        QTRY_VERIFY(reading);
+        sender->start();
 
         QDeadlineTimer deadline(120000);
         while ((trapserving::queuedTraps() < trapCount || shown.size() < trapCount) && !deadline.hasExpired()) {
@@ -268,7 +272,9 @@ private slots:
     // second, and the next trap arrives and sends its own GET inside that wait: all of them
     // together wait no longer than the outermost may, where each would otherwise hold the
     // ones it nests in for its own two seconds (the first trap's handling 8 s). The GUI
-    // thread's SETs to an answering switch meanwhile take their own time only.
+    // thread's SETs to an answering switch meanwhile take their own time only: a few
+    // milliseconds as a rule, where waiting behind a name GET would cost most of them up to a
+    // second, and none of them a name GET's two seconds, however busy the machine.
     void nameGetChainsWhileTheGuiSets()
     {
         constexpr int senders = 8;
@@ -288,8 +294,10 @@ private slots:
         const int queuedBefore = trapserving::queuedTraps();
 
         std::atomic<bool> stop{false};
-        std::unique_ptr<QThread> reader(QThread::create([&stop] {
+        std::atomic<bool> reading{false};
+        std::unique_ptr<QThread> reader(QThread::create([&stop, &reading] {
             snmplib::readTrapsInThisThread();
+            reading = true;
             while (!stop)
                 zaglushka();
         }));
@@ -305,9 +313,10 @@ private slots:
             }
         }));
         reader->start();
+        QTRY_VERIFY(reading);
         sender->start();
 
-        qint64 slowestSetMs = 0;
+        QVector<qint64> setMs;
         int sets = 0;
         QDeadlineTimer deadline(60000);
         while ((!sender->isFinished() || trapserving::queuedTraps() < queuedBefore + senders)
@@ -316,7 +325,7 @@ private slots:
             took.start();
             sets += sendSet(QStringLiteral("adminStatus"), switchAddress, QStringLiteral("1.3.6.1.2.1.2.2.1.7.2"),
                             'i', QStringLiteral("1"));
-            slowestSetMs = qMax(slowestSetMs, took.elapsed());
+            setMs << took.elapsed();
             QThread::msleep(50);
         }
         stop = true;
@@ -333,15 +342,19 @@ private slots:
 
         const QVector<qint64> handling = trapHandlingMs(mark);
         const qint64 longest = handling.isEmpty() ? -1 : *std::max_element(handling.cbegin(), handling.cend());
-        qInfo("%d traps handled, the longest in %lld ms; %d SETs, the slowest in %lld ms", int(handling.size()),
-              longest, sets, slowestSetMs);
+        std::sort(setMs.begin(), setMs.end());
+        const qint64 medianSetMs = setMs.isEmpty() ? -1 : setMs[setMs.size() / 2];
+        const qint64 slowestSetMs = setMs.isEmpty() ? -1 : setMs.last();
+        qInfo("%d traps handled, the longest in %lld ms; %d SETs in %lld ms as a rule, the slowest in %lld ms",
+              int(handling.size()), longest, sets, medianSetMs, slowestSetMs);
         QCOMPARE(sent.load(), senders);
         QCOMPARE(trapserving::queuedTraps(), queuedBefore + senders);
         QCOMPARE(handling.size(), senders);
         // Two tries of a second, and what handling a trap takes besides its name GET.
         QVERIFY2(longest < 3500, qPrintable(QString::number(longest)));
         QVERIFY(sets > 0);
-        QVERIFY2(slowestSetMs < 500, qPrintable(QString::number(slowestSetMs)));
+        QVERIFY2(medianSetMs < 100, qPrintable(QString::number(medianSetMs)));
+        QVERIFY2(slowestSetMs < 1500, qPrintable(QString::number(slowestSetMs)));
     }
 };
 

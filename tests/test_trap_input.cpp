@@ -232,10 +232,15 @@ private slots:
                      {"-v2c", "-c", community, "-r", "2", "-t", "1", "--clientaddr=127.0.0.4", listener, "",
                       "1.3.6.1.6.3.1.1.5.4"});
         QVERIFY(inform.waitForStarted());
+        // The serving requests may have run the events that tell QProcess of its end, or not:
+        // either way the process has finished.
+        const auto finished = [&inform] {
+            return inform.state() == QProcess::NotRunning || inform.waitForFinished(0);
+        };
         QDeadlineTimer deadline(20000);
-        while (inform.state() != QProcess::NotRunning && !deadline.hasExpired())
+        while (!finished() && !deadline.hasExpired())
             getValueOID(trapserving::upTimeOid(), switchAddress, community, false);
-        QVERIFY(inform.waitForFinished(1000));
+        QVERIFY(finished());
         QCOMPARE(inform.exitCode(), 1);  // timed out: never answered
         QVERIFY(serve(3));
         QCOMPARE(trapserving::eventLines().size(), 3);

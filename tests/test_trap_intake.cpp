@@ -196,7 +196,12 @@ private slots:
             QVERIFY(SimSwitch::sendTrap(linkDown(port)));
         QTRY_COMPARE_WITH_TIMEOUT(trapLines().size(), 3, 10000);
         QVERIFY2(!QFile::exists(ended), "the traps waited for the ping");
-        QCOMPARE(trapLines()[0][3], QStringLiteral("port2"));
+        // A trap that comes while another's name GET waits is done first.
+        QStringList ports;
+        for (const QStringList& line : trapLines())
+            ports << line[3];
+        ports.sort();
+        QCOMPARE(ports, (QStringList{"port2", "port3", "port4"}));
     }
 
     // Polls whose requests all fail before they are sent, with no wait between passes.

@@ -5,6 +5,7 @@
 
 #include "snmp/snmp_library.h"
 
-// Runs in whichever thread waits in an SNMP request, with the library lock held; it may
-// run again, for the next notification, while it waits for an interface name.
+// Runs in the thread that reads traps (the monitor thread), inside one of its waits, with
+// the library lock held; it may run again, for the next notification, while it waits for
+// an interface name.
 void snmp_input(const snmplib::Notification& notification);

@@ -1,5 +1,5 @@
-// The UDP trap listener. It has no receive loop: the SNMP library reads it while any
-// thread waits in a request.
+// The UDP trap listener. It has no receive loop: the SNMP library reads it while the thread
+// that reads traps (the monitor thread) waits in a request or a pause.
 #pragma once
 
 void initTrap();
