@@ -1,6 +1,7 @@
 #include "app/input_hold.h"
 
 #include <QAbstractEventDispatcher>
+#include <QGuiApplication>
 #include <QVector>
 #include <qpa/qwindowsysteminterface_p.h>
 
@@ -75,12 +76,21 @@ Keeper& keeper()
     return instance;
 }
 
+// The window's cursor belongs to a QGuiApplication; a console application has none to set.
+bool hasCursor()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 }  // namespace
 
 InputHold::InputHold()
 {
-    if (keeper().holds++ == 0)
-        SystemEvents::installWindowSystemEventHandler(&keeper());
+    if (keeper().holds++ > 0)
+        return;
+    SystemEvents::installWindowSystemEventHandler(&keeper());
+    if (hasCursor())
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 InputHold::~InputHold()
@@ -88,6 +98,8 @@ InputHold::~InputHold()
     if (--keeper().holds > 0)
         return;
     SystemEvents::removeWindowSystemEventhandler(&keeper());
+    if (hasCursor())
+        QGuiApplication::restoreOverrideCursor();
     QVector<SystemEvent*>& kept = keeper().kept;
     if (kept.isEmpty())
         return;
