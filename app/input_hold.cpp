@@ -101,11 +101,11 @@ InputHold::~InputHold()
     if (hasCursor())
         QGuiApplication::restoreOverrideCursor();
     QVector<SystemEvent*>& kept = keeper().kept;
-    if (kept.isEmpty())
-        return;
     for (auto event = kept.crbegin(); event != kept.crend(); ++event)
         SystemEvents::windowSystemEventQueue.prepend(*event);
     kept.clear();
+    // Woken even when nothing was kept: the waits took the wake-up of the input they left in the
+    // window system's queue, which would otherwise wait for the next event of any other kind.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
