@@ -5,10 +5,9 @@
 // to end, prints how long no monitor thread ran and when the restart ended, and runs on.
 // Usage: restart_probe log
 #include "app/globals.h"
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
 #include "poll/thread_mon.h"
+#include "program_application.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,7 +15,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -35,10 +33,7 @@ void pause(int ms)
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     mwTrap window;
     int failed = 0;
 

@@ -8,12 +8,10 @@
 // log, nested handlings matched as such) and each click's wall time.
 // Usage: trap_names_probe debug
 #include "app/globals.h"
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
+#include "program_application.h"
 #include "ui_mwtrap.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,7 +21,6 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
-#include <QTranslator>
 
 #include <algorithm>
 #include <atomic>
@@ -106,10 +103,7 @@ int queued()
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     mwTrap window;
     int failed = 0;
 
