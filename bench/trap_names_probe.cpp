@@ -108,12 +108,7 @@ int main(int argc, char* argv[])
     int failed = 0;
 
     QTimer::singleShot(0, [&] {
-        QElapsedTimer started;
-        started.start();
-        while (!monIdle && started.elapsed() < 120000)
-            pause(50);
-        if (!monIdle) {
-            std::fprintf(stderr, "the first passes did not end within 120 s\n");
+        if (!application.firstPassesEnded()) {
             failed = 1;
             application.quit();
             return;
