@@ -1,6 +1,7 @@
 #include "app/input_hold.h"
 
 #include <QAbstractEventDispatcher>
+#include <QGuiApplication>
 #include <QVector>
 #include <qpa/qwindowsysteminterface_p.h>
 
@@ -75,12 +76,21 @@ Keeper& keeper()
     return instance;
 }
 
+// The window's cursor belongs to a QGuiApplication; a console application has none to set.
+bool hasCursor()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 }  // namespace
 
 InputHold::InputHold()
 {
-    if (keeper().holds++ == 0)
-        SystemEvents::installWindowSystemEventHandler(&keeper());
+    if (keeper().holds++ > 0)
+        return;
+    SystemEvents::installWindowSystemEventHandler(&keeper());
+    if (hasCursor())
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 InputHold::~InputHold()
@@ -88,12 +98,14 @@ InputHold::~InputHold()
     if (--keeper().holds > 0)
         return;
     SystemEvents::removeWindowSystemEventhandler(&keeper());
+    if (hasCursor())
+        QGuiApplication::restoreOverrideCursor();
     QVector<SystemEvent*>& kept = keeper().kept;
-    if (kept.isEmpty())
-        return;
     for (auto event = kept.crbegin(); event != kept.crend(); ++event)
         SystemEvents::windowSystemEventQueue.prepend(*event);
     kept.clear();
+    // Woken even when nothing was kept: the waits took the wake-up of the input they left in the
+    // window system's queue, which would otherwise wait for the next event of any other kind.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }

@@ -3,25 +3,19 @@
 // from the moment it saw the file until the window's destructor had joined the monitor thread
 // and freed everything. For bench/name_lookups.sh.
 // Usage: close_probe [debug] [log]
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
+#include "program_application.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     auto window = std::make_unique<mwTrap>();
     QElapsedTimer closing;
 

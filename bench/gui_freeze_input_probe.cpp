@@ -10,14 +10,12 @@
 // Usage: gui_freeze_input_probe [SETs]   (default 5)
 #include "app/communic.h"
 #include "app/globals.h"
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
 #include "monitor/port_control.h"
+#include "program_application.h"
 #include "support/queued_input.h"
 #include "ui_mwtrap.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -25,7 +23,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
-#include <QTranslator>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,10 +62,7 @@ struct Try {
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     const int sets = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     mwTrap window;
     window.show();

@@ -14,18 +14,15 @@
 // waits its whole 6 s, and the agent is continued after it.
 // Usage: gui_freeze_probe
 #include "app/globals.h"
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
 #include "poll/thread_mon.h"
+#include "program_application.h"
 #include "support/dialog_driver.h"
 #include "ui_mwtrap.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QMutexLocker>
 #include <QTimer>
-#include <QTranslator>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -190,10 +187,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     SilentAgent agent;
     if (!agent.open()) {
         std::fprintf(stderr, "cannot bind 127.0.0.1:161\n");

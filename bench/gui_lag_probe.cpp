@@ -8,18 +8,15 @@
 // (those before the first line are the start-up and are not counted). At the end of input,
 // or after SECONDS, prints one row per period (p50 / p95 / max in ms) and ends.
 // Usage: gui_lag_probe SECONDS [log]
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
+#include "program_application.h"
 #include "ui_mwtrap.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QTabBar>
 #include <QTimer>
-#include <QTranslator>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,10 +90,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     const int seconds = application.arguments().value(1).toInt();
     if (seconds <= 0) {
         std::fprintf(stderr, "usage: %s SECONDS [log]\n", argv[0]);

@@ -19,16 +19,8 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
-
-if [ -z "${NAME_LOOKUPS_INSIDE:-}" ]; then
-    build=$(cd "${1:-$top/build}" && pwd)
-    cmake --build "$build" --target close_probe trap_burst_sender -j"$(nproc)" >/dev/null
-    [ -z "${BASELINE_BUILD:-}" ] || cmake --build "$BASELINE_BUILD" --target close_probe -j"$(nproc)" >/dev/null
-    exec unshare -n env NAME_LOOKUPS_INSIDE=1 sh "$0" "$build"
-fi
-
-build=$1
-ip link set lo up
+probe=close_probe
+. "$here/probe_namespace.sh"
 . "$here/work_folder.sh"
 
 # The agent of 127.0.0.1, for the dummy requests (community "z").

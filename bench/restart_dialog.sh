@@ -11,16 +11,8 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
-
-if [ -z "${RESTART_DIALOG_INSIDE:-}" ]; then
-    build=$(cd "${1:-$top/build}" && pwd)
-    cmake --build "$build" --target restart_probe trap_burst_sender -j"$(nproc)" >/dev/null
-    [ -z "${BASELINE_BUILD:-}" ] || cmake --build "$BASELINE_BUILD" --target restart_probe -j"$(nproc)" >/dev/null
-    exec unshare -n env RESTART_DIALOG_INSIDE=1 sh "$0" "$build"
-fi
-
-build=$1
-ip link set lo up
+probe=restart_probe
+. "$here/probe_namespace.sh"
 . "$here/two_switches.sh"
 
 # The socket's drops: the last column of its line in /proc/net/udp.

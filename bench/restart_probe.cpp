@@ -5,10 +5,9 @@
 // to end, prints how long no monitor thread ran and when the restart ended, and runs on.
 // Usage: restart_probe log
 #include "app/globals.h"
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
 #include "poll/thread_mon.h"
+#include "program_application.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,7 +15,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -35,10 +33,7 @@ void pause(int ms)
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     mwTrap window;
     int failed = 0;
 
@@ -59,12 +54,7 @@ int main(int argc, char* argv[])
     });
 
     QTimer::singleShot(0, [&] {
-        QElapsedTimer started;
-        started.start();
-        while (!monIdle && started.elapsed() < 120000)
-            pause(50);
-        if (!monIdle) {
-            std::fprintf(stderr, "the first passes did not end within 120 s\n");
+        if (!application.firstPassesEnded()) {
             failed = 1;
             application.quit();
             return;

@@ -6,14 +6,11 @@
 //           has been chosen, every row's series read from its file and drawn (-1 otherwise);
 //   rss     the peak resident size, after three more seconds of polling.
 #include "app/globals.h"
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
+#include "program_application.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,10 +54,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     const bool graphs = application.arguments().contains(QStringLiteral("graphs"));
     mwTrap window;
 

@@ -8,12 +8,10 @@
 // log, nested handlings matched as such) and each click's wall time.
 // Usage: trap_names_probe debug
 #include "app/globals.h"
-#include "app/logs.h"
 #include "app/mwtrap.h"
-#include "app/translation.h"
+#include "program_application.h"
 #include "ui_mwtrap.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,7 +21,6 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
-#include <QTranslator>
 
 #include <algorithm>
 #include <atomic>
@@ -106,20 +103,12 @@ int queued()
 
 int main(int argc, char* argv[])
 {
-    readTimeZoneOnce();
-    QApplication application(argc, argv);
-    QTranslator translator;
-    installTranslation(&translator);
+    ProgramApplication application(argc, argv);
     mwTrap window;
     int failed = 0;
 
     QTimer::singleShot(0, [&] {
-        QElapsedTimer started;
-        started.start();
-        while (!monIdle && started.elapsed() < 120000)
-            pause(50);
-        if (!monIdle) {
-            std::fprintf(stderr, "the first passes did not end within 120 s\n");
+        if (!application.firstPassesEnded()) {
             failed = 1;
             application.quit();
             return;

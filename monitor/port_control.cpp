@@ -10,6 +10,22 @@
 
 namespace {
 
+// One SET whose outcome stays on the status bar as the outcome of the operator's action. The
+// outcome opens once the wait has ended: the monitor thread's texts of the wait are not in it.
+bool setWithOutcome(const QString& caller, const QString& device, const QString& oid, char type,
+                    const QString& value)
+{
+    const std::optional<snmplib::Status> status = sendSet(caller, device, oid, type, value);
+    if (!status)
+        return false;
+    if (mainWindow)
+        mainWindow->beginOutcome();
+    const bool completed = reportSet(caller, *status);
+    if (mainWindow)
+        mainWindow->endOutcome();
+    return completed;
+}
+
 // "Clear FDB (n)": the SET of one configured triple to entry `index` of deviceList.
 void clearFdb(int index, const QString& slot, const QString& oid, const QString& type, const QString& value)
 {
@@ -46,7 +62,8 @@ void setsnmmoid(int row, bool off)
         oid = oidAdmin + QLatin1Char('.') + QString::number(monRows[row]->ifIndex);
     }
     debugLog(QStringLiteral("begin setsnmmoid"));
-    if (sendSet(QStringLiteral("setsnmmoid"), device, oid, 'i', off ? QStringLiteral("2") : QStringLiteral("1"))) {
+    const QString admin = off ? QStringLiteral("2") : QStringLiteral("1");
+    if (setWithOutcome(QStringLiteral("setsnmmoid"), device, oid, 'i', admin)) {
         requestPoll(row);
         debugLog(QStringLiteral("===port on/off==="));
     }
@@ -58,7 +75,7 @@ void setsnmmovalue(const QString& device, const QString& oid, char type, const Q
     if (!monIdle)
         return;
     debugLog(QStringLiteral("begin setsnmmovalue"));
-    sendSet(QStringLiteral("setsnmmovalue"), device, oid, type, value);
+    setWithOutcome(QStringLiteral("setsnmmovalue"), device, oid, type, value);
     debugLog(QStringLiteral("end setsnmmovalue"));
 }
 

@@ -3,7 +3,6 @@
 #include "app/communic.h"
 #include "app/globals.h"
 #include "app/logs.h"
-#include "app/mwtrap.h"
 #include "snmp/snmp_library.h"
 
 #include <QMutexLocker>
@@ -19,9 +18,9 @@ void showStatus(const QString& text)
 
 }  // namespace
 
-bool sendSet(const QString& caller, const QString& device, const QString& oid, char type, const QString& value)
+std::optional<snmplib::Status> sendSet(const QString& caller, const QString& device, const QString& oid, char type,
+                                       const QString& value)
 {
-    const QString end = QStringLiteral("end ") + caller;
     QString community;
     {
         QMutexLocker locker(&dataLock);
@@ -34,18 +33,22 @@ bool sendSet(const QString& caller, const QString& device, const QString& oid, c
     } else {
         snmplib::Session session(device, community);
         if (!session.isOpen()) {
-            debugLog(end + QStringLiteral(" session is NULL"));
-            return false;
+            debugLog(QStringLiteral("end ") + caller + QStringLiteral(" session is NULL"));
+            return std::nullopt;
         }
         OidVector name;
         if (!snmplib::parseOid(oid, &name)) {
-            debugLog(end + QStringLiteral(" OID not parse"));
-            return false;
+            debugLog(QStringLiteral("end ") + caller + QStringLiteral(" OID not parse"));
+            return std::nullopt;
         }
         status = session.set(name, type, value, nullptr);
     }
-    if (mainWindow)
-        mainWindow->beginOutcome();
+    return status;
+}
+
+bool reportSet(const QString& caller, snmplib::Status status)
+{
+    const QString end = QStringLiteral("end ") + caller;
     if (status == snmplib::Status::Timeout) {
         showStatus(QObject::tr("Installation !STAT_TIMEOUT"));
         debugLog(end + QStringLiteral(" Installation !STAT_TIMEOUT"));
@@ -61,7 +64,5 @@ bool sendSet(const QString& caller, const QString& device, const QString& oid, c
         showStatus(QObject::tr("Installation not completed"));
         debugLog(end + QStringLiteral(" Installation not completed"));
     }
-    if (mainWindow)
-        mainWindow->endOutcome();
     return completed;
 }

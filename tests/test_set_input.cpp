@@ -1,8 +1,8 @@
 // While the GUI thread waits for a SET: the operator's input, queued as a window system queues
 // it, begins nothing, however the slots that run meanwhile process events (a pass of the
 // monitor thread ends inside every SET here), and is served once the SET has ended, in the
-// order it came. The SET's outcome then stays on the status bar while the monitor thread
-// goes on polling.
+// order it came. The window shows the busy cursor meanwhile, whatever the SET comes to. The
+// SET's outcome then stays on the status bar while the monitor thread goes on polling.
 #include "app/communic.h"
 #include "app/globals.h"
 #include "app/mwtrap.h"
@@ -14,6 +14,7 @@
 #include "ui_mwtrap.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -36,6 +37,7 @@ class TestSetInput : public QObject {
 
     QTemporaryDir snmpDir;
     std::unique_ptr<SimSwitch> answering, refusing, local;
+    std::unique_ptr<SimSwitch> slowAnswering, slowRefusing;  // not monitored: a SET waits 0.6 s there
     mwTrap* window = nullptr;
 
     // A click on tab `index` of the main window's tabs.
@@ -43,6 +45,17 @@ class TestSetInput : public QObject {
     {
         QTabBar* tabs = window->ui->tabTrap->tabBar();
         queuedinput::click(tabs, tabs->tabRect(index).center());
+    }
+
+    // A SET's three outcomes, to the switch that takes it, to the one that refuses it and to
+    // no switch: the device and what the status bar shows then.
+    static void outcomeRows(const QString& taking, const QString& refusing)
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("completed") << taking << "Installation completed";
+        QTest::newRow("refused") << refusing << "Installation not completed";
+        QTest::newRow("timed out") << silentAddress << "Installation !STAT_TIMEOUT; Installation not completed";
     }
 
 private slots:
@@ -58,8 +71,19 @@ private slots:
             QJsonDocument::fromJson(R"({"ports": {"1": {}}, "writable": false})").object());
         // The monitor thread's dummy request is answered at once: its passes end every second or so.
         local = std::make_unique<SimSwitch>(QStringLiteral("127.0.0.1"), QStringList{"z"}, QStringList{});
-        for (SimSwitch* sim : {answering.get(), refusing.get(), local.get()})
+        slowAnswering = std::make_unique<SimSwitch>(QStringLiteral("127.0.0.4"), QStringList{"public"},
+                                                    QStringList{"private"});
+        slowRefusing = std::make_unique<SimSwitch>(QStringLiteral("127.0.0.5"), QStringList{"public"},
+                                                   QStringList{"private"});
+        for (SimSwitch* sim :
+             {answering.get(), refusing.get(), local.get(), slowAnswering.get(), slowRefusing.get()})
             QVERIFY2(sim->start(), qPrintable(sim->output()));
+        // Slow only once started: their start waits for a first answer.
+        for (SimSwitch* sim : {slowAnswering.get(), slowRefusing.get()}) {
+            QJsonObject fixture = QJsonDocument::fromJson(R"({"ports": {"1": {}}, "delay": 0.6})").object();
+            fixture.insert(QStringLiteral("writable"), sim == slowAnswering.get());
+            QVERIFY(sim->setFixture(fixture));
+        }
         appfolder::writeSettings(11184, {QStringLiteral("community_read=public"),
                                          QStringLiteral("community_write=private"), QStringLiteral("pollperiod=1")});
         appfolder::writeFile(QStringLiteral("controlports.txt"),
@@ -130,14 +154,34 @@ private slots:
         QCOMPARE(window->searchEdit->text(), QStringLiteral("ab"));
     }
 
-    void outcomeStays_data()
+    void busyCursor_data() { outcomeRows(slowAnswering->address(), slowRefusing->address()); }
+
+    // The busy cursor, looked at every 0.1 s inside the SET's wait (0.6 s where the switch
+    // answers), shows all the time and is gone once the SET has ended.
+    void busyCursor()
     {
-        QTest::addColumn<QString>("device");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("completed") << "127.0.0.2" << "Installation completed";
-        QTest::newRow("refused") << "127.0.0.3" << "Installation not completed";
-        QTest::newRow("timed out") << silentAddress << "Installation !STAT_TIMEOUT; Installation not completed";
+        QFETCH(QString, device);
+        QFETCH(QString, shown);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QVector<int> seen;  // the override cursor's shape at each look; -1: none
+        bool inSet = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&] {
+            if (inSet)
+                seen << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : -1);
+        });
+        look.start(100);
+        inSet = true;
+        setsnmmovalue(device, adminStatus1, 'i', QStringLiteral("1"));
+        inSet = false;
+        look.stop();
+        QCOMPARE(window->statusBar()->currentMessage(), shown);
+        QVERIFY2(seen.size() >= 3, qPrintable(QString::number(seen.size())));
+        QCOMPARE(seen, QVector<int>(seen.size(), Qt::WaitCursor));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
+
+    void outcomeStays_data() { outcomeRows(answering->address(), refusing->address()); }
 
     // The outcome stays 5 s, then the monitor thread's latest text takes its place.
     void outcomeStays()

@@ -117,8 +117,10 @@ private slots:
         QElapsedTimer took;
         took.start();
         OidVector parsed;
-        const bool done = set ? sendSet(QStringLiteral("adminStatus"), switchAddress, adminStatus, 'i', QStringLiteral("2"))
-                              : snmplib::parseOid(adminStatus, &parsed);
+        const bool done =
+            set ? sendSet(QStringLiteral("adminStatus"), switchAddress, adminStatus, 'i', QStringLiteral("2"))
+                      == snmplib::Status::Success
+                : snmplib::parseOid(adminStatus, &parsed);
         const qint64 ms = took.elapsed();
         QVERIFY(monitor->wait(20000));
         qInfo("%s during the dummy request (%lld ms): %lld ms", QTest::currentDataTag(), dummyMs.load(), ms);
@@ -221,7 +223,8 @@ private slots:
         while ((trapserving::queuedTraps() < trapCount || shown.size() < trapCount) && !deadline.hasExpired()) {
             getValueOID(trapserving::upTimeOid(), switchAddress, community, false);
             guiSets += sendSet(QStringLiteral("adminStatus"), switchAddress, QStringLiteral("1.3.6.1.2.1.2.2.1.7.1"),
-                               'i', QStringLiteral("1"));
+                               'i', QStringLiteral("1"))
+                       == snmplib::Status::Success;
             QCoreApplication::processEvents();
             // The GUI re-sorts the monitored rows while the other thread's traps look them up.
             for (int turn = 0; turn < 5; ++turn) {
@@ -324,7 +327,8 @@ private slots:
             QElapsedTimer took;
             took.start();
             sets += sendSet(QStringLiteral("adminStatus"), switchAddress, QStringLiteral("1.3.6.1.2.1.2.2.1.7.2"),
-                            'i', QStringLiteral("1"));
+                            'i', QStringLiteral("1"))
+                    == snmplib::Status::Success;
             setMs << took.elapsed();
             QThread::msleep(50);
         }
