@@ -1,8 +1,9 @@
-// Host names looked up for a trap's port: the resolver's wait inside the trap callback lets
-// the GUI thread into the SNMP library, as a request's wait does; what a lookup gave is
-// remembered, and a closing window looks nothing up. The resolver is a name server on
-// loopback that answers every reverse lookup 1.5 s late, made this process's own through a
-// private mount of /etc/resolv.conf.
+// Host names looked up for a trap's port: the wait for the lookups inside the trap callback
+// lets the GUI thread into the SNMP library, as a request's wait does, and goes on reading
+// traps; the lookups of a trap run side by side and are waited for about 2 s in all; what a
+// lookup gave is remembered, and a closing window looks nothing up. The resolver is a name
+// server on loopback that answers every reverse lookup 1 s late (and some never), made this
+// process's own through a private mount of /etc/resolv.conf.
 #include "app/globals.h"
 #include "snmp/snmp_library.h"
 #include "support/name_server.h"
@@ -11,10 +12,12 @@
 #include "trap/trap_listener.h"
 
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -22,7 +25,10 @@ namespace {
 const QString switchAddress = QStringLiteral("127.0.0.2");
 const QString hostAddress = QStringLiteral("127.0.3.7");
 const QString mac = QStringLiteral("00 1A 2B 3C 4D 07 ");
-constexpr int lookupDelayMs = 1500;
+constexpr int lookupDelayMs = 1000;
+constexpr int resolverTimeoutS = 5;
+// The name server never answers for addresses ending in these.
+const QStringList silentOctets{"11", "12"};
 
 QStringList linkDown(int ifIndex)
 {
@@ -41,19 +47,26 @@ void addPort(int ifIndex, const QString& portMac, const QStringList& hosts)
         arpTable << new ArpEntry{host, portMac};
 }
 
-// The last queued trap's one MAC line and its entries, each an address with its name, sorted:
-// a MAC's entries come in the order of the ARP set.
+// A queued trap's MAC lines and its entries, each an address with its name, in their order.
+QStringList texts(const TrapEntry* entry)
+{
+    QMutexLocker locker(&dataLock);
+    const QStringList ipLines = entry->ipText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList nameLines = entry->dnsText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList texts{entry->macText};
+    for (int line = 0; line < ipLines.size(); ++line) {
+        const QStringList ips = ipLines[line].split(QStringLiteral("; "));
+        const QStringList names = nameLines.value(line).split(QStringLiteral("; "));
+        for (int i = 0; i < ips.size(); ++i)
+            texts << ips[i] + QLatin1Char('=') + names.value(i);
+    }
+    return texts;
+}
+
 QStringList lastTexts()
 {
     QMutexLocker locker(&dataLock);
-    const TrapEntry* entry = trapQueue.last();
-    const QStringList ips = entry->ipText.trimmed().split(QStringLiteral("; "));
-    const QStringList names = entry->dnsText.trimmed().split(QStringLiteral("; "));
-    QStringList texts;
-    for (int i = 0; i < ips.size(); ++i)
-        texts << ips[i] + QLatin1Char('=') + names.value(i);
-    texts.sort();
-    return QStringList{entry->macText} + texts;
+    return texts(trapQueue.last());
 }
 
 // Reads traps in a thread of its own, as the monitor thread does, while it lives.
@@ -103,7 +116,9 @@ private slots:
     {
         QVERIFY2(privateMounts, "needs root for a mount namespace of its own");
         QVERIFY(trapserving::openListener(work, QStringLiteral("11190")));
-        QVERIFY(nameServer.start(work.path(), QString::number(lookupDelayMs / 1000.0), 5));
+        QVERIFY(nameServer.start(work.path(), QString::number(lookupDelayMs / 1000.0), resolverTimeoutS, silentOctets));
+        // The resolver's first lookup in a process loads its modules: not inside a trap's wait.
+        QCOMPARE(QHostInfo::fromName(QStringLiteral("127.0.9.250")).hostName(), QStringLiteral("slow-250.test"));
 
         QMutexLocker locker(&dataLock);
         resolving_name = true;
@@ -150,7 +165,7 @@ private slots:
         addPort(4, otherMac, {QStringLiteral("127.0.3.8"), QStringLiteral("NOSUCH")});
         const TrapReader reader;
         QVERIFY(queue(4));
-        const QStringList texts{otherMac + '\n', "-=NOSUCH", "127.0.3.8=slow-8.test"};
+        const QStringList texts{otherMac + '\n', "127.0.3.8=slow-8.test", "-=NOSUCH"};
         QCOMPARE(lastTexts(), texts);
         const int failedQueries = nameServer.queries(QStringLiteral("NOSUCH"));
         QVERIFY(failedQueries > 0);
@@ -162,6 +177,116 @@ private slots:
         QCOMPARE(nameServer.queries(QStringLiteral("8.3.0.127.in-addr.arpa")), 1);
         QCOMPARE(nameServer.queries(QStringLiteral("7.3.0.127.in-addr.arpa")), 1);
         QCOMPARE(nameServer.queries(QStringLiteral("NOSUCH")), failedQueries);
+    }
+
+    // A port with 12 MACs of 2 entries each: the trap's 24 lookups run side by side and are
+    // waited for about 2 s in all, while the traps sent meanwhile are read; what is not known
+    // by then (the addresses the name server never answers among it) shows as with names off,
+    // in the order of the ARP table, and a later trap shows what came after.
+    void manyAddressesShareOneWait()
+    {
+        constexpr int crowded = 6;
+        constexpr int quiet = 7;
+        QStringList macs;
+        {
+            QMutexLocker locker(&dataLock);
+            ifNameCache << new IfNameEntry{crowded, QStringLiteral("gi6"), switchAddress}
+                        << new IfNameEntry{quiet, QStringLiteral("gi7"), switchAddress};
+            for (int m = 1; m <= 12; ++m) {
+                macs << QStringLiteral("00 1A 2B 3C 6D %1 ").arg(m, 2, 10, QLatin1Char('0'));
+                portMacs << new PortMac{crowded, 3, macs.last(), switchAddress};
+                // Listed against the order of the addresses.
+                for (int e : {2, 1})
+                    arpTable << new ArpEntry{QStringLiteral("127.0.6.%1").arg(m * 10 + e), macs.last()};
+            }
+        }
+        // Each MAC's entries as a trap should show them: its two addresses in the table's
+        // order, with `name` giving each one's host name.
+        auto expected = [&macs](const std::function<QString(int)>& name) {
+            QHash<QString, QStringList> byMac;
+            for (int m = 1; m <= 12; ++m) {
+                for (int e : {2, 1})
+                    byMac[macs[m - 1]] << QStringLiteral("127.0.6.%1=").arg(m * 10 + e) + name(m * 10 + e);
+            }
+            return byMac;
+        };
+        auto shown = [](const TrapEntry* entry) {
+            const QStringList all = texts(entry);
+            const QStringList macLines = all.first().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QHash<QString, QStringList> byMac;
+            for (int line = 0; line < macLines.size(); ++line)
+                byMac[macLines[line]] = all.mid(1 + 2 * line, 2);
+            return byMac;
+        };
+        auto silent = [](int octet) { return silentOctets.contains(QString::number(octet)); };
+
+        const TrapReader reader;
+        const int before = trapserving::queuedTraps();
+        QVERIFY(SimSwitch::sendTrap(linkDown(crowded)));
+        QTRY_VERIFY_WITH_TIMEOUT(nameServer.queries().filter(QStringLiteral(".6.0.127.")).size() > 0, 10000);
+        QElapsedTimer waiting;
+        waiting.start();
+        // Traps of another port, sent while the crowded port's trap waits for its lookups.
+        std::atomic<int> sentMeanwhile{0};
+        std::atomic<bool> answered{false};
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            while (!answered && sentMeanwhile < 40 && SimSwitch::sendTrap(linkDown(quiet)))
+                ++sentMeanwhile;
+        }));
+        sender->start();
+        auto crowdedQueued = [before] {
+            QMutexLocker locker(&dataLock);
+            for (int i = before; i < trapQueue.size(); ++i) {
+                if (trapQueue[i]->ifIndex == crowded)
+                    return i;
+            }
+            return -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(crowdedQueued() >= 0, 30000);
+        const qint64 waitedMs = waiting.elapsed();
+        answered = true;
+        QVERIFY(sender->wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(trapserving::queuedTraps(), before + 1 + sentMeanwhile, 15000);
+        const int readDuringWait = crowdedQueued() - before;
+        qInfo("the crowded port's trap was queued %lld ms after its first lookup; %d traps read during "
+              "its wait, %d sent in all meanwhile",
+              waitedMs, readDuringWait, int(sentMeanwhile));
+        // One after another the lookups would take 24 times 1 s at least.
+        QVERIFY2(waitedMs < 8000, qPrintable(QString::number(waitedMs)));
+        QVERIFY(readDuringWait > 0);
+
+        const TrapEntry* first;
+        {
+            QMutexLocker locker(&dataLock);
+            first = trapQueue[crowdedQueued()];
+        }
+        const QHash<QString, QStringList> firstShown = shown(first);
+        const auto resolved = expected([](int octet) { return QStringLiteral("slow-%1.test").arg(octet); });
+        const auto unresolved = expected([](int) { return QStringLiteral("-"); });
+        QCOMPARE(firstShown.keys().size(), 12);
+        int known = 0;
+        for (const QString& mac : macs) {
+            for (int i = 0; i < 2; ++i) {
+                const QString text = firstShown.value(mac).value(i);
+                QVERIFY2(text == unresolved[mac][i] || text == resolved[mac][i], qPrintable(text));
+                known += text == resolved[mac][i];
+            }
+        }
+        // The silent addresses' resolver has not yet given up: they show unresolved.
+        QCOMPARE(firstShown.value(macs[0]), unresolved[macs[0]]);
+        qInfo("%d of 22 answered addresses were known in time", known);
+
+        // Once the resolver has given up on the silent addresses, the next trap shows every
+        // answer, and the failures in the resolver's form (the address for its name), without
+        // asking the name server again.
+        QTRY_COMPARE_WITH_TIMEOUT(nameServer.queries().filter(QStringLiteral(".6.0.127.")).size(), 24, 20000);
+        QTest::qWait(resolverTimeoutS * 1000 + 500);
+        QVERIFY(queue(crowded));
+        const auto finally = expected([&silent](int octet) {
+            return silent(octet) ? QStringLiteral("127.0.6.%1").arg(octet) : QStringLiteral("slow-%1.test").arg(octet);
+        });
+        QCOMPARE(shown(trapQueue.last()), finally);
+        QCOMPARE(nameServer.queries().filter(QStringLiteral(".6.0.127.")).size(), 24);
     }
 
     // Once the window is closing a trap starts no lookup: an address not remembered is shown
@@ -176,7 +301,7 @@ private slots:
         const bool queued = queue(5);
         pollRequest = false;
         QVERIFY(queued);
-        QCOMPARE(lastTexts(), (QStringList{otherMac + '\n', hostAddress + "=slow-7.test", "127.0.3.9=-"}));
+        QCOMPARE(lastTexts(), (QStringList{otherMac + '\n', "127.0.3.9=-", hostAddress + "=slow-7.test"}));
         QCOMPARE(nameServer.queries(QStringLiteral("9.3.0.127.in-addr.arpa")), 0);
     }
 };
