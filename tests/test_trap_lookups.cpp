@@ -5,6 +5,7 @@
 // server on loopback that answers every reverse lookup 1 s late (and some never), made this
 // process's own through a private mount of /etc/resolv.conf.
 #include "app/globals.h"
+#include "poll/port_details.h"
 #include "snmp/snmp_library.h"
 #include "support/name_server.h"
 #include "support/sim_switch.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -27,6 +29,7 @@ const QString hostAddress = QStringLiteral("127.0.3.7");
 const QString mac = QStringLiteral("00 1A 2B 3C 4D 07 ");
 constexpr int lookupDelayMs = 1000;
 constexpr int resolverTimeoutS = 5;
+constexpr int quiet = 7;
 // The name server never answers for addresses ending in these.
 const QStringList silentOctets{"11", "12"};
 
@@ -47,13 +50,13 @@ void addPort(int ifIndex, const QString& portMac, const QStringList& hosts)
         arpTable << new ArpEntry{host, portMac};
 }
 
-// A queued trap's MAC lines and its entries, each an address with its name, in their order.
-QStringList texts(const TrapEntry* entry)
+// A port's MAC lines and its entries, each an address with its name, in their order; from
+// its MAC, IP and DNS texts. Call with dataLock held.
+QStringList texts(const QString& macText, const QString& ipText, const QString& dnsText)
 {
-    QMutexLocker locker(&dataLock);
-    const QStringList ipLines = entry->ipText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QStringList nameLines = entry->dnsText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList texts{entry->macText};
+    const QStringList ipLines = ipText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList nameLines = dnsText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList texts{macText};
     for (int line = 0; line < ipLines.size(); ++line) {
         const QStringList ips = ipLines[line].split(QStringLiteral("; "));
         const QStringList names = nameLines.value(line).split(QStringLiteral("; "));
@@ -66,7 +69,8 @@ QStringList texts(const TrapEntry* entry)
 QStringList lastTexts()
 {
     QMutexLocker locker(&dataLock);
-    return texts(trapQueue.last());
+    const TrapEntry* entry = trapQueue.last();
+    return texts(entry->macText, entry->ipText, entry->dnsText);
 }
 
 // Reads traps in a thread of its own, as the monitor thread does, while it lives.
@@ -123,6 +127,8 @@ private slots:
         QMutexLocker locker(&dataLock);
         resolving_name = true;
         addPort(3, mac, {hostAddress});
+        // A port without MACs, for traps that look nothing up.
+        ifNameCache << new IfNameEntry{quiet, QStringLiteral("gi%1").arg(quiet), switchAddress};
     }
 
     void cleanupTestCase()
@@ -179,39 +185,74 @@ private slots:
         QCOMPARE(nameServer.queries(QStringLiteral("NOSUCH")), failedQueries);
     }
 
-    // A port with 12 MACs of 2 entries each: the trap's 24 lookups run side by side and are
-    // waited for about 2 s in all, while the traps sent meanwhile are read; what is not known
-    // by then (the addresses the name server never answers among it) shows as with names off,
-    // in the order of the ARP table, and a later trap shows what came after.
+    void manyAddressesShareOneWait_data()
+    {
+        QTest::addColumn<bool>("poll");
+        QTest::newRow("a trap's lookups") << false;
+        QTest::newRow("a poll's lookups") << true;
+    }
+
+    // A port with 12 MACs of 2 entries each: the 24 lookups of its trap, or of its poll as a
+    // monitored port, run side by side and are waited for about 2 s in all, while the traps
+    // sent meanwhile are read; what is not known by then (the addresses the name server never
+    // answers among it) shows as with names off, in the order of the ARP table, and a later
+    // trap or poll shows what came after.
     void manyAddressesShareOneWait()
     {
-        constexpr int crowded = 6;
-        constexpr int quiet = 7;
+        QFETCH(bool, poll);
+        // Addresses of its own for each case, 127.0.<port>.<10 * MAC + entry>.
+        const int crowded = poll ? 8 : 6;
         QStringList macs;
+        MonRow* row = nullptr;
         {
             QMutexLocker locker(&dataLock);
-            ifNameCache << new IfNameEntry{crowded, QStringLiteral("gi6"), switchAddress}
-                        << new IfNameEntry{quiet, QStringLiteral("gi7"), switchAddress};
+            ifNameCache << new IfNameEntry{crowded, QStringLiteral("gi%1").arg(crowded), switchAddress};
             for (int m = 1; m <= 12; ++m) {
-                macs << QStringLiteral("00 1A 2B 3C 6D %1 ").arg(m, 2, 10, QLatin1Char('0'));
+                macs << QStringLiteral("00 1A 2B 3C %1D %2 ").arg(crowded).arg(m, 2, 10, QLatin1Char('0'));
                 portMacs << new PortMac{crowded, 3, macs.last(), switchAddress};
                 // Listed against the order of the addresses.
                 for (int e : {2, 1})
-                    arpTable << new ArpEntry{QStringLiteral("127.0.6.%1").arg(m * 10 + e), macs.last()};
+                    arpTable << new ArpEntry{QStringLiteral("127.0.%1.%2").arg(crowded).arg(m * 10 + e), macs.last()};
+            }
+            if (poll) {
+                row = new MonRow;
+                row->device = switchAddress;
+                row->ifIndex = crowded;
+                row->ifName = QStringLiteral("gi%1").arg(crowded);
+                monRows << row;
             }
         }
-        // Each MAC's entries as a trap should show them: its two addresses in the table's
-        // order, with `name` giving each one's host name.
-        auto expected = [&macs](const std::function<QString(int)>& name) {
+        const QString reverseZone = QStringLiteral(".%1.0.127.").arg(crowded);
+        auto asked = [&] { return nameServer.queries().filter(reverseZone).size(); };
+        // Each MAC's entries as they should show: its two addresses in the table's order, with
+        // `name` giving each one's host name.
+        auto expected = [&](const std::function<QString(int)>& name) {
             QHash<QString, QStringList> byMac;
             for (int m = 1; m <= 12; ++m) {
                 for (int e : {2, 1})
-                    byMac[macs[m - 1]] << QStringLiteral("127.0.6.%1=").arg(m * 10 + e) + name(m * 10 + e);
+                    byMac[macs[m - 1]] << QStringLiteral("127.0.%1.%2=").arg(crowded).arg(m * 10 + e) + name(m * 10 + e);
             }
             return byMac;
         };
-        auto shown = [](const TrapEntry* entry) {
-            const QStringList all = texts(entry);
+        auto crowdedQueued = [before = trapserving::queuedTraps(), crowded] {
+            QMutexLocker locker(&dataLock);
+            for (int i = before; i < trapQueue.size(); ++i) {
+                if (trapQueue[i]->ifIndex == crowded)
+                    return i;
+            }
+            return -1;
+        };
+        // What the trap (its last one for the port) or the row shows.
+        auto shown = [&] {
+            QMutexLocker locker(&dataLock);
+            QStringList all;
+            if (poll) {
+                all = texts(row->macText, row->ipText, row->dnsText);
+            } else {
+                auto entry = std::find_if(trapQueue.crbegin(), trapQueue.crend(),
+                                          [crowded](const TrapEntry* e) { return e->ifIndex == crowded; });
+                all = texts((*entry)->macText, (*entry)->ipText, (*entry)->dnsText);
+            }
             const QStringList macLines = all.first().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QHash<QString, QStringList> byMac;
             for (int line = 0; line < macLines.size(); ++line)
@@ -220,50 +261,53 @@ private slots:
         };
         auto silent = [](int octet) { return silentOctets.contains(QString::number(octet)); };
 
-        const TrapReader reader;
+        // The thread that reads traps looks the addresses up: for a poll, the polling thread.
         const int before = trapserving::queuedTraps();
-        QVERIFY(SimSwitch::sendTrap(linkDown(crowded)));
-        QTRY_VERIFY_WITH_TIMEOUT(nameServer.queries().filter(QStringLiteral(".6.0.127.")).size() > 0, 10000);
+        std::unique_ptr<TrapReader> reader;
+        std::atomic<bool> polled{false};
+        std::unique_ptr<QThread> poller(QThread::create([&] {
+            snmplib::readTrapsInThisThread();
+            portDetails(row);
+            polled = true;
+        }));
+        if (poll) {
+            poller->start();
+        } else {
+            reader = std::make_unique<TrapReader>();
+            QVERIFY(SimSwitch::sendTrap(linkDown(crowded)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(asked() > 0, 10000);
         QElapsedTimer waiting;
         waiting.start();
-        // Traps of another port, sent while the crowded port's trap waits for its lookups.
+        // Traps of another port, sent while the lookups are waited for.
         std::atomic<int> sentMeanwhile{0};
-        std::atomic<bool> answered{false};
+        std::atomic<bool> over{false};
         std::unique_ptr<QThread> sender(QThread::create([&] {
-            while (!answered && sentMeanwhile < 40 && SimSwitch::sendTrap(linkDown(quiet)))
+            while (!over && sentMeanwhile < 40 && SimSwitch::sendTrap(linkDown(quiet)))
                 ++sentMeanwhile;
         }));
         sender->start();
-        auto crowdedQueued = [before] {
-            QMutexLocker locker(&dataLock);
-            for (int i = before; i < trapQueue.size(); ++i) {
-                if (trapQueue[i]->ifIndex == crowded)
-                    return i;
-            }
-            return -1;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(crowdedQueued() >= 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(poll ? bool(polled) : crowdedQueued() >= 0, 30000);
         const qint64 waitedMs = waiting.elapsed();
-        answered = true;
+        over = true;
         QVERIFY(sender->wait(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(trapserving::queuedTraps(), before + 1 + sentMeanwhile, 15000);
-        const int readDuringWait = crowdedQueued() - before;
-        qInfo("the crowded port's trap was queued %lld ms after its first lookup; %d traps read during "
-              "its wait, %d sent in all meanwhile",
+        const int readDuringWait = (poll ? trapserving::queuedTraps() : crowdedQueued()) - before;
+        if (poll) {
+            QVERIFY(poller->wait(5000));
+            reader = std::make_unique<TrapReader>();  // for the traps sent after the poll
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(trapserving::queuedTraps(), before + (poll ? 0 : 1) + sentMeanwhile, 15000);
+        qInfo("the lookups ended %lld ms after the first began; %d traps read during the wait, %d sent in all "
+              "meanwhile",
               waitedMs, readDuringWait, int(sentMeanwhile));
         // One after another the lookups would take 24 times 1 s at least.
         QVERIFY2(waitedMs < 8000, qPrintable(QString::number(waitedMs)));
         QVERIFY(readDuringWait > 0);
 
-        const TrapEntry* first;
-        {
-            QMutexLocker locker(&dataLock);
-            first = trapQueue[crowdedQueued()];
-        }
-        const QHash<QString, QStringList> firstShown = shown(first);
+        const QHash<QString, QStringList> firstShown = shown();
         const auto resolved = expected([](int octet) { return QStringLiteral("slow-%1.test").arg(octet); });
         const auto unresolved = expected([](int) { return QStringLiteral("-"); });
-        QCOMPARE(firstShown.keys().size(), 12);
+        QCOMPARE(firstShown.size(), 12);
         int known = 0;
         for (const QString& mac : macs) {
             for (int i = 0; i < 2; ++i) {
@@ -276,17 +320,21 @@ private slots:
         QCOMPARE(firstShown.value(macs[0]), unresolved[macs[0]]);
         qInfo("%d of 22 answered addresses were known in time", known);
 
-        // Once the resolver has given up on the silent addresses, the next trap shows every
-        // answer, and the failures in the resolver's form (the address for its name), without
-        // asking the name server again.
-        QTRY_COMPARE_WITH_TIMEOUT(nameServer.queries().filter(QStringLiteral(".6.0.127.")).size(), 24, 20000);
+        // Once the resolver has given up on the silent addresses, the next trap or poll shows
+        // every answer, and the failures in the resolver's form (the address for its name),
+        // without asking the name server again.
+        QTRY_COMPARE_WITH_TIMEOUT(asked(), 24, 20000);
         QTest::qWait(resolverTimeoutS * 1000 + 500);
-        QVERIFY(queue(crowded));
-        const auto finally = expected([&silent](int octet) {
-            return silent(octet) ? QStringLiteral("127.0.6.%1").arg(octet) : QStringLiteral("slow-%1.test").arg(octet);
+        if (poll)
+            portDetails(row);
+        else
+            QVERIFY(queue(crowded));
+        const auto finally = expected([&](int octet) {
+            return silent(octet) ? QStringLiteral("127.0.%1.%2").arg(crowded).arg(octet)
+                                 : QStringLiteral("slow-%1.test").arg(octet);
         });
-        QCOMPARE(shown(trapQueue.last()), finally);
-        QCOMPARE(nameServer.queries().filter(QStringLiteral(".6.0.127.")).size(), 24);
+        QCOMPARE(shown(), finally);
+        QCOMPARE(asked(), 24);
     }
 
     // Once the window is closing a trap starts no lookup: an address not remembered is shown
