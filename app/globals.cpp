@@ -112,7 +112,7 @@ bool takePollRequest(int* row, PollAsker* asker)
 
 void ArpTable::insert(ArpEntry* entry)
 {
-    entries_.insert(entry);
+    entries_.append(entry);
     indexed_ = false;
     ++generation_;
 }
@@ -138,7 +138,6 @@ void ArpTable::reindex() const
 {
     if (indexed_)
         return;
-    // The set's order can change with every insert (a rehash), so the index is built again whole.
     byMac_.clear();
     byMac_.reserve(entries_.size());
     for (const ArpEntry* entry : entries_)

@@ -129,12 +129,13 @@ struct ArpEntry {
     QString mac;
 };
 
-// The set of the host's ARP entries, with an index of them by MAC text: a trap or a poll
-// finds a MAC's entries without scanning the set, in the order a scan of it would give.
-// The index follows every change; after single inserts it is rebuilt at the next lookup.
+// The host's ARP entries in the order they were listed ("arp -a", then "arp.txt"), with an
+// index of them by MAC text: a trap or a poll finds a MAC's entries without scanning them, in
+// that order. The index follows every change; after single inserts it is rebuilt at the next
+// lookup.
 class ArpTable {
 public:
-    using const_iterator = QSet<ArpEntry*>::const_iterator;
+    using const_iterator = QVector<ArpEntry*>::const_iterator;
     const_iterator begin() const { return entries_.cbegin(); }
     const_iterator end() const { return entries_.cend(); }
     int size() const { return entries_.size(); }
@@ -150,13 +151,13 @@ public:
     void swap(ArpTable& other);
     // Brings the index up to date now, so that the next lookup costs no rebuild.
     void reindex() const;
-    // The entries whose `mac` equals `mac` exactly, in the set's order.
+    // The entries whose `mac` equals `mac` exactly, in the table's order.
     QList<const ArpEntry*> entriesOf(const QString& mac) const;
     // Changes with every change of the entries.
     quint64 generation() const { return generation_; }
 
 private:
-    QSet<ArpEntry*> entries_;
+    QVector<ArpEntry*> entries_;
     mutable QMultiHash<QString, const ArpEntry*> byMac_;
     mutable bool indexed_ = true;
     quint64 generation_ = 0;

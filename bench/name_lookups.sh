@@ -13,15 +13,27 @@
 #       4 ports with 2 entries each (16 addresses), 20 traps/s for 60 s over the 4 ports: the
 #       traps handled when the last is sent and 10 s later, the lookups per address, and the
 #       close time then.
-# Anchor: BASELINE_BUILD, another tree's build folder where bench/close_probe.cpp is built, runs
-# beside the built one on the same switch, each with its own name server.
-# Usage: [BASELINE_BUILD=other/build] bench/name_lookups.sh [build folder]   (default: build)
+# With "crowded", other cases instead, with the resolver's own defaults (a name server that
+# never answers costs about 10 s a lookup, 5 s times 2 tries), 50 MACs on port 1 with 2 entries
+# each in "arp.txt" (100 addresses), and a second switch (127.0.0.3) for a background stream:
+#   (3) for a name server answering after 0.9 s and for one that never answers: a linkDown
+#       for port 1 every 10 s and 500 traps/s from 127.0.0.3 for 100 s: the traps dropped by
+#       the kernel at the program's trap socket, the background traps logged, and each port-1
+#       trap's delay from sent to logged, with how many of its 100 names it showed;
+#   (4) with a name server that never answers and 5 traps/s for port 1, a fresh program each
+#       time, the window closed 5, 10, 15, 25 and 40 s after the start: how long until the
+#       program has ended.
+# Anchor: BASELINE_BUILD (or BASELINE), another tree's build folder, runs beside the built one on
+# the same switch, each with its own name server (bench/probe_namespace.sh builds its probe).
+# Usage: [BASELINE_BUILD=other/build] bench/name_lookups.sh [build folder] [crowded]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
 probe=close_probe
 . "$here/probe_namespace.sh"
 . "$here/work_folder.sh"
+# The resolver's options in each program's resolv.conf.
+resolver_options="options timeout:2 attempts:1"
 
 # The agent of 127.0.0.1, for the dummy requests (community "z").
 mkdir -p "$work/local"
@@ -68,7 +80,7 @@ start_program() {
     printf 'community_read=public\nport_trap=%s\npollperiod=300\nresolving_name=yes\n' "$3" > "$dir/setting.txt"
     for port in 1 2 3 4; do echo "127.0.0.2,$port,S-$port"; done > "$dir/controlports.txt"
     cp "$work/arp.txt" "$dir/arp.txt"
-    printf 'nameserver %s\noptions timeout:2 attempts:1\n' "$4" > "$dir/resolv.conf"
+    printf 'nameserver %s\n%s\n' "$4" "$resolver_options" > "$dir/resolv.conf"
     python3 "$top/tests/fixtures/slow_dns.py" "$4" 53 "$5" "$dir/queries.txt" >"$dir/dns.txt" &
     pids="$pids $!"
     servers="$servers $!"
@@ -83,6 +95,17 @@ logged() { cat "$work/$1"/log-*.txt 2>/dev/null | grep -c ',127\.0\.0\.2,iso\.3\
 polled() { cat "$work/$1"/log-*.txt 2>/dev/null | grep -q ',127\.0\.0\.2,port4,'; }
 closed() { grep -q 'closed in' "$work/$1/out.txt"; }
 close_time() { sed -n 's/^closed in \([0-9.]*\) s$/\1/p' "$work/$1/out.txt"; }
+
+# windows_closed CASE: waits for each program's window to close, with its time, and stops the
+# name servers ($servers).
+windows_closed() {
+    for p in $programs; do
+        wait_for 300 closed "$p-$1"
+        echo "$p: window closed in $(close_time "$p-$1") s"
+    done
+    # shellcheck disable=SC2086
+    kill $servers && wait $servers 2>/dev/null || true
+}
 
 # run_case CASE DELAY COUNT INTERVAL_US AFTER_S: both programs and their traps; the windows are
 # closed AFTER_S seconds after the last trap was sent.
@@ -116,13 +139,13 @@ run_case() {
             "$dir/queries.txt" | sed "s/^/$p: /"
         touch "$dir/close.now"
     done
-    for p in $programs; do
-        wait_for 300 closed "$p-$1"
-        echo "$p: window closed in $(close_time "$p-$1") s"
-    done
-    # shellcheck disable=SC2086
-    kill $servers && wait $servers 2>/dev/null || true
+    windows_closed "$1"
 }
+
+if [ "$mode" = crowded ]; then
+    . "$here/name_lookups_crowded.sh"
+    exit 0
+fi
 
 echo "load: $(uptime)"
 echo "(1) a name server that never answers (one lookup: 2 s), 4 MACs with 2 entries each on port 1, 5 traps/s"

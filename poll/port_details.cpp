@@ -2,18 +2,9 @@
 
 #include "app/communic.h"
 #include "app/logs.h"
-#include "platform/codec.h"
-#include "poll/thread_mon.h"
+#include "poll/host_lookups.h"
 
-#include <QDeadlineTimer>
-#include <QHash>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QMutex>
 #include <QObject>
-#include <QTextCodec>
-
-#include <iterator>
 
 namespace {
 
@@ -26,54 +17,6 @@ QStringList textLines(const QString& text)
 QString joinedPorts(const QString& ports)
 {
     return ports.trimmed().chopped(qMin(1, ports.trimmed().size()));
-}
-
-// A lookup's outcome, answer or failure alike, is remembered this long: a slow or silent name
-// server then costs one wait per address in that time, not one per trap and poll, and a name
-// changed on the server shows within one default poll period.
-constexpr int lookupMemoryMs = 5 * 60 * 1000;
-
-struct RememberedLookup {
-    ArpPiece piece;
-    QDeadlineTimer expires;
-};
-QMutex lookupsLock;
-QHash<QString, RememberedLookup> rememberedLookups;  // by address or host name, under lookupsLock
-QDeadlineTimer nextPrune;                            // under lookupsLock; expired at first
-
-bool remembered(const QString& ip, ArpPiece* piece)
-{
-    QMutexLocker locker(&lookupsLock);
-    const auto known = rememberedLookups.constFind(ip);
-    if (known == rememberedLookups.cend() || known->expires.hasExpired())
-        return false;
-    *piece = known->piece;
-    return true;
-}
-
-void remember(const QString& ip, const ArpPiece& piece)
-{
-    QMutexLocker locker(&lookupsLock);
-    // Addresses that left the ARP table go once their time is over.
-    if (nextPrune.hasExpired()) {
-        for (auto it = rememberedLookups.begin(); it != rememberedLookups.end();)
-            it = it->expires.hasExpired() ? rememberedLookups.erase(it) : std::next(it);
-        nextPrune.setRemainingTime(lookupMemoryMs);
-    }
-    rememberedLookups.insert(ip, {piece, QDeadlineTimer(lookupMemoryMs)});
-}
-
-// The resolver's view of an ARP entry's address or host name. Blocks.
-ArpPiece lookedUp(const QString& ip)
-{
-    const QHostInfo info = QHostInfo::fromName(ip);
-    ArpPiece piece;
-    piece.dns = fileCodec()->toUnicode(info.hostName().toLatin1());
-    QStringList addresses;
-    for (const QHostAddress& address : info.addresses())
-        addresses << address.toString();
-    piece.ip = addresses.isEmpty() ? QStringLiteral("-") : addresses.join(QLatin1String("; "));
-    return piece;
 }
 
 }  // namespace
@@ -100,22 +43,6 @@ QString lineField(const QString& text)
         field += parts[i].trimmed();
     }
     return field;
-}
-
-void resolvePieces(QList<PortMacAddresses>* macs)
-{
-    for (PortMacAddresses& mac : *macs) {
-        for (ArpPiece& piece : mac.pieces) {
-            const QString ip = piece.ip;
-            if (remembered(ip, &piece))
-                continue;
-            // A closing window waits for no lookup: an address not remembered stays unresolved.
-            if (monStopRequested())
-                continue;
-            piece = lookedUp(ip);
-            remember(ip, piece);
-        }
-    }
 }
 
 QString portVlanText(const QList<VlanEntry>& vlans, const QString& device, int ifIndex)

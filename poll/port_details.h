@@ -26,11 +26,6 @@ struct PortMacAddresses {
 };
 // A MAC's ARP entries from `arpTable`, unresolved; call with dataLock held.
 PortMacAddresses macAddresses(const QString& mac);
-// Each piece as the resolver names its address or host name (addresses and names joined by
-// "; ", "-" without an address). What a lookup gave is remembered for some minutes, failures
-// too. Once the window is closing, an address not remembered is left as it is. Blocks while
-// the resolver waits: call with no lock held.
-void resolvePieces(QList<PortMacAddresses>* macs);
 // A text's lines, each trimmed, joined with ";": the form of the event log's list fields.
 QString lineField(const QString& text);
 

@@ -133,7 +133,7 @@ void MyThreadMon::run()
                             break;
                     }
                     emit communic->sendStatus(tr("Delay: left %1 sec.").arg(left), 0);
-                    const qint64 took = std::max<qint64>(zaglushka(), 0);
+                    const qint64 took = std::max<qint64>(zaglushka(monStopRequested), 0);
                     if (spentMs + took > 999) {
                         count(took);
                     } else {

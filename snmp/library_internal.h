@@ -13,6 +13,20 @@ static_assert(std::is_same<OidElem, oid>::value, "OidElem must be net-snmp's oid
 static_assert(maxOidLen == MAX_OID_LEN, "maxOidLen must be net-snmp's MAX_OID_LEN");
 
 namespace snmplib {
+
+// Lets other threads into the library while this thread blocks in select: releases every
+// level of the lock this thread holds, and takes them back when it goes.
+class LibraryReleased {
+public:
+    LibraryReleased();
+    ~LibraryReleased();
+    LibraryReleased(const LibraryReleased&) = delete;
+    LibraryReleased& operator=(const LibraryReleased&) = delete;
+
+private:
+    const int depth_;
+};
+
 namespace internal {
 
 // Serialises every call into the library (lock_and_wait.cpp); recursive within a thread.
@@ -29,11 +43,19 @@ constexpr int maxNestedCallbacks = 8;
 // Trap callbacks running in this thread now, one inside another.
 extern thread_local int callbackDepth;
 
+// What a request's callback leaves for the wait of its thread. Written and read under the
+// lock; it must live until the callback has run.
+struct Awaited {
+    bool waiting = true;
+    int status = STAT_ERROR;  // STAT_SUCCESS, STAT_TIMEOUT or STAT_ERROR
+    netsnmp_pdu* response = nullptr;  // then the caller's to free
+};
 // Sends `pdu` and waits for its answer while the library reads this thread's sessions (the
 // trap listener's among them in the thread that reads traps); called with the lock held,
-// released while blocked. The library's status (STAT_SUCCESS, STAT_TIMEOUT, STAT_ERROR);
-// `response` is then the caller's to free.
-int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** response);
+// released while blocked. Returns once the callback has run, or false as soon as `abandon`
+// (when given) says so: the request is then still pending, and closing its session runs the
+// callback.
+bool awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, Awaited* awaited, bool (*abandon)());
 // A request of the thread that reads traps, nested too deep in trap callbacks to read the
 // listener: it leaves the listener unserved while it waits.
 bool waitUnserved();

@@ -222,14 +222,6 @@ void keepWindowPainted()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// What a request's callback leaves for the wait of its thread. Written and read under the
-// lock; the frame lives until the callback has run.
-struct Awaited {
-    bool waiting = true;
-    int status = STAT_ERROR;
-    netsnmp_pdu* response = nullptr;
-};
-
 int answerCallback(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic)
 {
     if (operation == NETSNMP_CALLBACK_OP_RESEND || operation == NETSNMP_CALLBACK_OP_CONNECT)
@@ -255,30 +247,34 @@ bool waitUnserved()
 // snmp_synch_response checks the library's timeouts only when no socket is readable: while
 // traps arrive faster than they are handled, a request to a silent agent would wait as long
 // as they keep coming. This wait reads the sessions the same way and checks the timeouts
-// whenever their time has come. It returns only once the request's callback has run, since
-// the callback writes to this frame.
-int awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, netsnmp_pdu** response)
+// whenever their time has come. A wait that may be abandoned reads in slices, asking between
+// them.
+bool awaitResponse(netsnmp_session* session, netsnmp_pdu* pdu, Awaited* awaited, bool (*abandon)())
 {
-    Awaited awaited;
-    if (snmp_async_send(session, pdu, answerCallback, &awaited) == 0) {
+    if (snmp_async_send(session, pdu, answerCallback, awaited) == 0) {
         snmp_free_pdu(pdu);
-        return STAT_ERROR;
+        awaited->waiting = false;
+        return true;
     }
     const OwnRequest own(snmp_sess_pointer(session));
     if (inGuiThread()) {
         // The slots run meanwhile may process events themselves: the input waits all the same.
         const InputHold held;
-        while (awaited.waiting) {
+        while (awaited->waiting) {
             readOwnSessions(paintingSliceMs);
-            if (awaited.waiting)
+            if (awaited->waiting)
                 keepWindowPainted();
+            if (awaited->waiting && abandon && abandon())
+                return false;
         }
     } else {
-        while (awaited.waiting)
-            readOwnSessions(-1);
+        while (awaited->waiting) {
+            readOwnSessions(abandon ? servingSliceMs : -1);
+            if (awaited->waiting && abandon && abandon())
+                return false;
+        }
     }
-    *response = awaited.response;
-    return awaited.status;
+    return true;
 }
 
 }  // namespace internal

@@ -60,10 +60,12 @@ enum class Status {
 };
 
 // How long a request waits for its answer; a negative field keeps the library's default
-// (one second, five retries).
+// (one second, five retries). With `abandon` the wait also ends, as a timeout, within a few
+// milliseconds of it saying so (the session is closed then, and later requests fail).
 struct Patience {
     int timeoutMs = -1;
     int retries = -1;
+    bool (*abandon)() = nullptr;
 };
 
 // A version-2c session to one agent (UDP port 161), open for the object's life.
@@ -84,6 +86,7 @@ public:
 private:
     Status request(void* pdu, QVector<Variable>* answer);
     void* handle_ = nullptr;
+    bool (*abandon_)() = nullptr;
 };
 
 // OID texts (numeric, or names from loaded MIBs), at most maxOidLen sub-identifiers.
@@ -145,19 +148,5 @@ void serveSessions(int ms, const std::function<bool()>& over = nullptr);
 // request failed before it was sent), reads the datagrams that are waiting now, for at most
 // half a second.
 void keepListenerServed();
-
-// Lets other threads into the library while this thread blocks in something else (a name
-// lookup inside a trap callback): releases every level of the lock this thread holds, and
-// takes them back when it goes.
-class LibraryReleased {
-public:
-    LibraryReleased();
-    ~LibraryReleased();
-    LibraryReleased(const LibraryReleased&) = delete;
-    LibraryReleased& operator=(const LibraryReleased&) = delete;
-
-private:
-    const int depth_;
-};
 
 }  // namespace snmplib

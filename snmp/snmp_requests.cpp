@@ -100,12 +100,12 @@ QString oidIndexSuffix(const QString& base, int count, const OidElem* name)
     return suffix;
 }
 
-qint64 zaglushka()
+qint64 zaglushka(bool (*abandon)())
 {
     debugLog(QStringLiteral("begin zaglushka"));
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     {
-        snmplib::Session session(QStringLiteral("127.0.0.1"), dummyCommunity);
+        snmplib::Session session(QStringLiteral("127.0.0.1"), dummyCommunity, snmplib::Patience{-1, -1, abandon});
         if (session.isOpen())
             session.get({}, nullptr);
     }

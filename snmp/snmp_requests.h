@@ -16,6 +16,7 @@ QString getValueOID(const QString& oid, const QString& address, const QString& c
                     snmplib::Status* status = nullptr, const snmplib::Patience& patience = snmplib::Patience());
 // The index part of `name` past the OID text `base`: ".0.31.58.75.92.109".
 QString oidIndexSuffix(const QString& base, int count, const OidElem* name);
-// A GET without variables to 127.0.0.1, only to wait in it; the milliseconds it took.
-qint64 zaglushka();
+// A GET without variables to 127.0.0.1, only to wait in it; the milliseconds it took. It
+// ends early once `abandon`, when given, says so.
+qint64 zaglushka(bool (*abandon)() = nullptr);
 

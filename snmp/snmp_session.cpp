@@ -107,6 +107,7 @@ Session::Session(const QString& peer, const QString& community, const Patience& 
         settings.timeout = long(patience.timeoutMs) * 1000;
     if (patience.retries >= 0)
         settings.retries = patience.retries;
+    abandon_ = patience.abandon;
     handle_ = snmp_open(&settings);
     if (handle_)
         internal::closeOnExec(snmp_sess_transport(snmp_sess_pointer(static_cast<netsnmp_session*>(handle_))));
@@ -169,12 +170,19 @@ Status Session::request(void* request, QVector<Variable>* answer)
         return Status::Failure;
     }
     netsnmp_session* session = static_cast<netsnmp_session*>(handle_);
-    netsnmp_pdu* response = nullptr;
-    int status;
+    internal::Awaited awaited;
+    bool ended;
     {
         const UnservedPatience patience(session, internal::waitUnserved());
-        status = internal::awaitResponse(session, pdu, &response);
+        ended = internal::awaitResponse(session, pdu, &awaited, abandon_);
     }
+    if (!ended) {
+        // The library times out a closed session's requests, running their callbacks.
+        snmp_close(session);
+        handle_ = nullptr;
+    }
+    const int status = awaited.status;
+    netsnmp_pdu* const response = awaited.response;
     Status result = Status::Failure;
     if (status == STAT_SUCCESS && response) {
         result = response->errstat == SNMP_ERR_NOERROR ? Status::Success : Status::ErrorStatus;

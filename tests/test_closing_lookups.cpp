@@ -1,9 +1,9 @@
 // Closing the window while host names are looked up from a name server that never answers:
-// the close waits for the lookup in progress at most, and starts no other. The name server
+// the close waits for no lookup, and the lookups still queued never begin. The name server
 // is on loopback, made this process's own through a private mount of /etc/resolv.conf; a
-// lookup it leaves unanswered takes the resolver's timeout of 2 s. An agent on 127.0.0.1
+// lookup it leaves unanswered takes the resolver's timeout of 6 s. An agent on 127.0.0.1
 // answers the dummy requests of the wait between passes, so that only lookups could hold the
-// close.
+// close; without it, the close comes inside a dummy request, which waits 6 s unanswered.
 #include "app/globals.h"
 #include "app/mwtrap.h"
 #include "support/app_folder.h"
@@ -11,6 +11,7 @@
 #include "support/sim_switch.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,14 +26,16 @@
 namespace {
 
 const QString switchAddress = QStringLiteral("127.0.0.2");
-constexpr int lookupMs = 2000;
+constexpr int lookupMs = 6000;
+// More addresses than lookups run at once: some are still queued at the close.
+constexpr int macCount = 12;
 constexpr int trapPort = 11191;
 
-// Four MACs on the port, each with two entries in "arp.txt".
+// The MACs on the port, each with two entries in "arp.txt".
 QJsonArray forwardingTable(int port)
 {
     QJsonArray fdb;
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= macCount; ++i)
         fdb.append(QJsonObject{{"mac", QStringLiteral("00:1a:2b:3c:4d:%1").arg(i, 2, 10, QLatin1Char('0'))},
                                {"port", port}});
     return fdb;
@@ -42,7 +45,7 @@ QJsonArray forwardingTable(int port)
 QStringList arpLines(int subnet)
 {
     QStringList lines;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= macCount; ++i) {
         for (int j = 1; j <= 2; ++j)
             lines << QStringLiteral("127.0.%1.%2 00-1a-2b-3c-4d-%3")
                          .arg(subnet)
@@ -118,7 +121,9 @@ private slots:
         if (traps)
             sender->start();
         QTRY_VERIFY_WITH_TIMEOUT(queries() > before, 30000);
-        const int asked = queries();
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        QTest::qWait(1000);
         QElapsedTimer closing;
         closing.start();
         delete window;
@@ -126,10 +131,37 @@ private slots:
         stop = true;
         if (traps)
             QVERIFY(sender->wait(10000));
-        qInfo("closed in %lld ms; %d queries before the close, %d after", took, asked, queries());
-        QVERIFY2(took < lookupMs + 4000, qPrintable(QString::number(took)));
-        // At most a lookup that had just begun: none of the seven others.
-        QVERIFY(queries() <= asked + 1);
+        // What was asked by the close has reached the name server by now.
+        QTest::qWait(500);
+        const int asked = queries() - before;
+        // The lookups in flight have ended since: none queued began in their place.
+        QTest::qWait(int(qMax<qint64>(0, lookupMs + 1000 - sinceFirst.elapsed())));
+        qInfo("closed in %lld ms; %d queries by the close, %d in all", took, asked, queries() - before);
+        // One after another, a lookup in flight alone would hold the close for seconds.
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        QVERIFY(asked < 2 * macCount);
+        QCOMPARE(queries() - before, asked);
+    }
+
+    // The close comes 1 s into a dummy request that no agent answers: it ends the request.
+    void closeDuringTheDummyRequest()
+    {
+        local.reset();
+        SimSwitch sim(switchAddress, {"public"}, {}, QJsonObject{{"ports", QJsonObject{{"1", QJsonObject{}}}}});
+        QVERIFY2(sim.start(), qPrintable(sim.output()));
+        appfolder::writeSettings(trapPort, {"community_read=public"});
+        appfolder::writeFile(QStringLiteral("controlports.txt"), {switchAddress + ",1,S-1"});
+        appfolder::writeFile(QStringLiteral("arp.txt"), {});
+        appfolder::closeModalBoxes();
+        auto* window = new mwTrap;
+        QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().startsWith(QStringLiteral("Delay")), 30000);
+        QTest::qWait(1000);
+        QElapsedTimer closing;
+        closing.start();
+        delete window;
+        const qint64 took = closing.elapsed();
+        qInfo("closed in %lld ms", took);
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
     }
 };
 

@@ -3,7 +3,7 @@
 #include "app/communic.h"
 #include "app/globals.h"
 #include "app/logs.h"
-#include "poll/port_details.h"
+#include "poll/host_lookups.h"
 #include "poll/thread_mon.h"
 #include "snmp/snmp_requests.h"
 #include "trap/wait_budget.h"
@@ -152,7 +152,7 @@ QString interfaceName(const QString& sender, int ifIndex, const QString& communi
         unchargedWaitSinceMs = sentMs;
     snmplib::Status status;
     const QString name = getValueOID(namePortOid + QLatin1Char('.') + QString::number(ifIndex), sender, community,
-                                     false, &status, snmplib::Patience{tryMs, nameTries - 1});
+                                     false, &status, snmplib::Patience{tryMs, nameTries - 1, monStopRequested});
     if (!monitored)
         chargeStrangerWait();
     pendingNameGets.removeLast();
@@ -186,11 +186,8 @@ void addPortTexts(TrapEntry* entry, const QString& sender)
             macs << macAddresses(portMac->mac);
         }
     }
-    if (resolve) {
-        // The resolver may wait: the other thread needs the library meanwhile.
-        const snmplib::LibraryReleased released;
+    if (resolve)
         resolvePieces(&macs);
-    }
     const PortTexts texts = portTexts(macs);
     entry->macText = texts.macText;
     entry->ipText = texts.ipText;

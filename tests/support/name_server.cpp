@@ -13,7 +13,7 @@ NameServer::~NameServer()
     process_.waitForFinished();
 }
 
-bool NameServer::start(const QString& folder, const QString& delay, int timeoutSeconds)
+bool NameServer::start(const QString& folder, const QString& delay, int timeoutSeconds, const QStringList& silent)
 {
     if (!privateMounts)
         return false;
@@ -26,8 +26,9 @@ bool NameServer::start(const QString& folder, const QString& delay, int timeoutS
         != 0)
         return false;
     log_ = QDir(folder).filePath(QStringLiteral("queries.txt"));
-    process_.start(QStringLiteral("python3"), {QStringLiteral(KESTRIX_SOURCE_DIR "/tests/fixtures/slow_dns.py"),
-                                               QStringLiteral("127.0.0.1"), QStringLiteral("53"), delay, log_});
+    process_.start(QStringLiteral("python3"), QStringList{QStringLiteral(KESTRIX_SOURCE_DIR "/tests/fixtures/slow_dns.py"),
+                                                          QStringLiteral("127.0.0.1"), QStringLiteral("53"), delay, log_}
+                                                  + silent);
     return process_.waitForReadyRead(10000) && process_.readLine().trimmed() == "ready";
 }
 

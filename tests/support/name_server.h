@@ -16,9 +16,11 @@ public:
     NameServer(const NameServer&) = delete;
     NameServer& operator=(const NameServer&) = delete;
 
-    // Answers each reverse lookup after `delay` seconds ("never": no query is ever answered);
-    // the resolver gives up on a query after `timeoutSeconds`. Its files go in `folder`.
-    bool start(const QString& folder, const QString& delay, int timeoutSeconds);
+    // Answers each reverse lookup after `delay` seconds ("never": no query is ever answered),
+    // but never that of an address whose last octet is in `silent`; the resolver gives up on a
+    // query after `timeoutSeconds`. Its files go in `folder`.
+    bool start(const QString& folder, const QString& delay, int timeoutSeconds,
+               const QStringList& silent = QStringList());
     // The names of the queries it got, oldest first.
     QStringList queries() const;
     // How many of them asked for `name`, in any case.
