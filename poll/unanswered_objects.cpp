@@ -12,6 +12,15 @@ QString objectText(const QString& device, const QString& object)
     return device + QLatin1Char(' ') + object;
 }
 
+// An object asked again went unanswered again: the switch's others that are due now share its
+// outcome, as if asked, and are left alone as long again.
+void leaveOthersAlone(SwitchMemory& record, const QString& asked)
+{
+    for (auto it = record.objects.begin(); it != record.objects.end(); ++it)
+        if (it.key() != asked && it->backOff.failures() > 0 && it->backOff.due())
+            it->backOff.fail();
+}
+
 void noteUnanswered(const QString& device, const QString& object)
 {
     SwitchMemory& record = switchMemory(device);
@@ -19,6 +28,7 @@ void noteUnanswered(const QString& device, const QString& object)
     const QString text = objectText(device, object);
     if (memory.backOff.failures() > 0) {
         record.retryUnansweredPass = pollPassNumber();
+        leaveOthersAlone(record, object);
     } else if (++memory.unansweredInRow < unansweredToLeaveAlone) {
         debugLog(text + QStringLiteral(" unanswered once: asked again"));
         return;

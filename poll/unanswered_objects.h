@@ -7,9 +7,10 @@
 //   for it in a row went unanswered (on two ports of the switch, or on two polls of its one
 //   port), so that under random loss it is still asked on the switch's other ports.
 // - Objects that come due in the same pass are asked again one at a time, the one tried
-//   longest ago first: once one of them goes unanswered again, the switch's others are left
-//   alone for the rest of the pass, so that they cost about one timeout a pass between them,
-//   however many come due, and each is asked in turn.
+//   longest ago first: once one of them goes unanswered again, the switch's others that are
+//   due share its outcome and are left alone as long again, so that they cost about one
+//   timeout between them, however many come due, and each is the one asked in turn. Once it
+//   is answered, the others are asked at once.
 #pragma once
 
 #include "poll/switch_memory.h"
