@@ -12,13 +12,18 @@ QString objectText(const QString& device, const QString& object)
     return device + QLatin1Char(' ') + object;
 }
 
-// An object asked again went unanswered again: the switch's others that are due now share its
-// outcome, as if asked, and are left alone as long again.
+// An object is found left unanswered for good: the switch's others that wait for the answer to
+// a further request (left alone and due now, or unanswered once) share its outcome as if asked.
 void leaveOthersAlone(SwitchMemory& record, const QString& asked)
 {
-    for (auto it = record.objects.begin(); it != record.objects.end(); ++it)
-        if (it.key() != asked && it->backOff.failures() > 0 && it->backOff.due())
+    for (auto it = record.objects.begin(); it != record.objects.end(); ++it) {
+        const bool waiting = it->backOff.failures() > 0 ? it->backOff.due() : it->unansweredInRow > 0;
+        if (it.key() != asked && waiting) {
+            if (it->backOff.failures() == 0)
+                it->triedPass = pollPassNumber();
             it->backOff.fail();
+        }
+    }
 }
 
 void noteUnanswered(const QString& device, const QString& object)
@@ -28,11 +33,11 @@ void noteUnanswered(const QString& device, const QString& object)
     const QString text = objectText(device, object);
     if (memory.backOff.failures() > 0) {
         record.retryUnansweredPass = pollPassNumber();
-        leaveOthersAlone(record, object);
     } else if (++memory.unansweredInRow < unansweredToLeaveAlone) {
         debugLog(text + QStringLiteral(" unanswered once: asked again"));
         return;
     }
+    leaveOthersAlone(record, object);
     memory.triedPass = pollPassNumber();
     const int alone = memory.backOff.fail();
     debugLog(text + QStringLiteral(" unanswered: not asked for the next %1 passes").arg(alone));

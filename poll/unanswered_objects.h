@@ -10,7 +10,9 @@
 //   longest ago first: once one of them goes unanswered again, the switch's others that are
 //   due share its outcome and are left alone as long again, so that they cost about one
 //   timeout between them, however many come due, and each is the one asked in turn. Once it
-//   is answered, the others are asked at once.
+//   is answered, the others are asked at once. The same holds for the second requests of
+//   objects that went unanswered once: the first of them found unanswered twice leaves the
+//   others alone as well.
 #pragma once
 
 #include "poll/switch_memory.h"

@@ -442,7 +442,8 @@ private slots:
         QTest::newRow("passes 5 minutes apart") << 1 << 1 << 10 << 5 << 0 << "" << "1:a1 2:a1 4:a1 6:a1 8:a1 10:a1";
         // Seven objects left alone in the same pass come due together: one of them is asked
         // again, the one tried longest ago, and the others share its outcome.
-        const QString together = QStringLiteral("1:a1,b1,c1,d1,e1,f1,g1,a2,b2,c2,d2,e2,f2,g2 ");
+        // The second requests of the first pass share the first one's outcome in the same way.
+        const QString together = QStringLiteral("1:a1,b1,c1,d1,e1,f1,g1,a2 ");
         QTest::newRow("seven due together") << 7 << 2 << 40 << 0 << 0 << "" << together + "3:a1 6:b1 11:c1 20:d1 37:e1";
         QTest::newRow("seven due together, passes 5 minutes apart")
             << 7 << 2 << 20 << 5 << 0 << "" << together + "3:a1 5:b1 7:c1 9:d1 11:e1 13:f1 15:g1 17:a1 19:b1";
@@ -487,9 +488,10 @@ private slots:
         QTEST(asked.join(' '), "asked");
     }
 
-    // Three objects that the agent never answers, left alone on both ports in the first pass,
-    // come due together: that pass sends one request that goes unanswered, not three, and the
-    // three are left alone again. The relay's log counts what the switch was asked.
+    // Three objects that the agent never answers: the first pass asks each on the first port
+    // and one of them on the second, which leaves all three alone; they come due together, and
+    // that pass sends one request that goes unanswered, not three, and the three are left alone
+    // again. The relay's log counts what the switch was asked.
     void dueObjectsCostOneTimeout()
     {
         const QJsonArray dropped{"1.3.6.1.2.1.2.2.1.12", "1.3.6.1.2.1.2.2.1.18", "1.3.6.1.2.1.31.1.1.1.2"};
@@ -503,7 +505,7 @@ private slots:
                 QVERIFY2(rowAt(row).operUp, qPrintable(QStringLiteral("pass %1 row %2").arg(n).arg(row)));
             QCOMPARE(loglines::portLines().size(), 2);
         }
-        QCOMPARE(unanswered, (QList<int>{6, 0, 1, 0, 0, 1}));
+        QCOMPARE(unanswered, (QList<int>{4, 0, 1, 0, 0, 1}));
     }
 
     // Every try of one GET of port 1's octets is lost once: the poll goes on, and the switch's
