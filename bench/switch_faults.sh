@@ -13,8 +13,12 @@
 #     of an ordinary switch, passes back to back (every row refreshes a table, so the learnt
 #     MACs are reset every few passes): the pass of port 24's first MAC and of the first
 #     black-list alert, and the passes in which a row of the wrapping agent shows no MAC.
-# The figures: see bench/switch_faults_measure.py. About 10 minutes.
-# Usage: [BASELINE=path/kestrix] bench/switch_faults.sh [build folder]   (default: build)
+# (C) 4 ports of a switch that never answers the five ifXTable objects and the two NUcast
+#     counters, then 4 of a clean one, polled every 10 s for 8 minutes: the longest time between
+#     two polls of the clean switch's port, the dropping switch's loads against the true rate,
+#     and the pass times.
+# The figures: see bench/switch_faults_measure.py. About 18 minutes; PHASES picks some of A, B, C.
+# Usage: [BASELINE=path/kestrix] [PHASES=ABC] bench/switch_faults.sh [build folder]   (default: build)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
@@ -29,14 +33,14 @@ build=$1
 ip link set lo up
 . "$here/work_folder.sh"
 
-# Each program's switches: 127.0.N.1 to 127.0.N.7, N = 1 for the built one, 2 for BASELINE.
+# Each program's switches: 127.0.N.1 to 127.0.N.9, N = 1 for the built one, 2 for BASELINE.
 programs="kestrix:$build/kestrix:1"
 [ -z "${BASELINE:-}" ] || programs="$programs baseline:$BASELINE:2"
 measure="$here/switch_faults_measure.py"
 for program in $programs; do
     n=${program##*:}
     python3 "$measure" prepare "$work" "$n"
-    for i in 1 2 3 4 5 6 7; do start_switch "127.0.$n.$i" relay; done
+    for i in 1 2 3 4 5 6 7 8 9; do start_switch "127.0.$n.$i" relay; done
 done
 
 echo "load: $(uptime)"

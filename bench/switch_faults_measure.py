@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The switches, folders and figures of bench/switch_faults.sh, inside its loopback-only
-namespace. Each program N polls switches of its own, 127.0.N.1 to 127.0.N.7, all behind the
+namespace. Each program N polls switches of its own, 127.0.N.1 to 127.0.N.9, all behind the
 relay of tests/sim/relay.py.
 
 Usage: switch_faults_measure.py prepare WORK N        (fixtures of program N's switches)
-       switch_faults_measure.py run WORK NAME:BINARY:N...
+       [PHASES=ABC] switch_faults_measure.py run WORK NAME:BINARY:N...
 
 (A) Folders "drop", "clean" and "slow" poll the 24 ports of 127.0.N.1 (dot1qPvid dropped),
 .2 (nothing dropped) and .3 (the forwarding table's first GETNEXT 7 s late) every 10 s, with
@@ -12,6 +12,10 @@ Usage: switch_faults_measure.py prepare WORK N        (fixtures of program N's s
 pass runs from the debug line "begin getMonOID row 0" to the end of the poll of row 23. A row
 counts as up, named and loaded in a pass when its event-log port line begins "1," and carries
 its name and a load above 0 (from the second pass on, the first having no figures).
+(C) Folder "objects" polls the 4 ports of .8, which never answers the five ifXTable objects and
+the two NUcast counters, then the 4 of .9 (nothing dropped) every 10 s, with "debug" and "log",
+for OBJECTS_SECONDS: the longest time between two port lines of .9's port 1, the loads of .8's
+rows (from each row's second line on) against the true 50 %, and the pass times.
 (B) Folders "big" (.4), "grow" (.5) and "wrap" (.6 and .7, interleaved) with "log": "big" and
 "grow" every 10 s, with the black list on, until every program has run PASSES_B passes of them
 and WRAP_PASSES of "wrap", back to back (at most LIMIT_B seconds). The last row's MAC (the
@@ -37,11 +41,21 @@ PASSES_A, LIMIT_A = 13, 420
 PASSES_B, LIMIT_B = 10, 600
 WRAP_PASSES = 20
 GROW_AFTER = 3
+OBJECTS_SECONDS = 480
+# The five ifXTable objects and the two NUcast counters.
+UNANSWERED = ["1.3.6.1.2.1.31.1.1.1.%d" % k for k in range(1, 6)] + ["1.3.6.1.2.1.2.2.1.12", "1.3.6.1.2.1.2.2.1.18"]
+TRUE_LOAD = 50  # 6,250,000 octets a second at 100 Mbit/s
 trap_ports = itertools.count(11200)
 
 
 def ports(count):
     return {str(p): {"step": 1000, "counters": {"inOctets": {"base": 0, "step": 5000000}}}
+            for p in range(1, count + 1)}
+
+
+def loaded(count):
+    """Ports that take in octets at half their speed and 100 unicast packets a second."""
+    return {str(p): {"counters": {"inOctets": {"base": 0, "rate": 6250000}, "inUcastPkts": {"base": 0, "rate": 100}}}
             for p in range(1, count + 1)}
 
 
@@ -80,6 +94,8 @@ def prepare(work, n):
         5: {"ports": ports(24), "fdb": table_rows(3000, 2700)},
         6: {"ports": ports(12), "fdb": own[:12], "wrap": [FDB_ADDRESS]},
         7: {"ports": ports(12), "fdb": own[:12]},
+        8: {"ports": loaded(4), "fdb": own[:4], "drop": UNANSWERED},
+        9: {"ports": loaded(4), "fdb": own[:4]},
     }
     for i, fixture in fixtures.items():
         folder = os.path.join(work, "switch-127.0.%s.%d" % (n, i))
@@ -158,6 +174,41 @@ def phase_a(work, entries):
     return figures
 
 
+def phase_c(work, entries):
+    programs = {}
+    for name, binary, n in entries:
+        dropping, clean = "127.0.%s.8" % n, "127.0.%s.9" % n
+        rows = [(dropping, p) for p in range(1, 5)] + [(clean, p) for p in range(1, 5)]
+        programs[name] = (Program(name, folder(work, name, binary, n, "objects", rows, 10), 7, True), dropping, clean)
+    figures = {name: {} for name, _, _ in entries}
+    try:
+        time.sleep(OBJECTS_SECONDS)
+        for name, (p, dropping, clean) in programs.items():
+            f = figures[name]
+            lines = port_lines(p)
+            polls = [t for t, d, row, _, _, _ in lines if d == clean and row == "port1"]
+            gaps = [seconds(b - a) for a, b in zip(polls, polls[1:])]
+            f["clean gap"] = max(gaps) if gaps else None
+            f["clean over"] = len([g for g in gaps if g > 22])
+            # Every poll writes a line, in row order: the k-th line of the switch is port k mod 4 + 1.
+            mine = [(t, up, load) for t, d, _, up, load, _ in lines if d == dropping]
+            later = [(up, load) for k, (_, up, load) in enumerate(mine) if k >= 4]
+            f["drop lines"] = len(later)
+            f["drop near"] = len([1 for up, load in later if up and abs(load - TRUE_LOAD) <= TRUE_LOAD / 4])
+            loads = [load for up, load in later if up]
+            f["drop min"] = min(loads) if loads else None
+            f["drop max"] = max(loads) if loads else None
+            passes = [seconds(e - s) for s, e in p.passes() if e]
+            f["first pass"] = passes[0] if passes else None
+            f["pass median"] = statistics.median(passes[1:]) if len(passes) > 1 else None
+            f["pass max"] = max(passes[1:]) if len(passes) > 1 else None
+            f["passes"] = len(passes)
+    finally:
+        for p, _, _ in programs.values():
+            p.stop()
+    return figures
+
+
 def phase_b(work, entries):
     programs = {}
     for name, binary, n in entries:
@@ -216,6 +267,23 @@ def main():
     work = sys.argv[2]
     entries = [arg.split(":") for arg in sys.argv[3:]]
     names = [name for name, _, _ in entries]
+    phases = os.environ.get("PHASES", "ABC")
+    if "C" in phases:
+        c = phase_c(work, entries)
+        table("(C) 4 ports never answering 7 objects, then 4 clean ports, every 10 s, for %d s" % OBJECTS_SECONDS, [
+            ("clean switch's port 1: longest time between two polls (<= 22 s)", "clean gap", "s", True),
+            ("  times between two polls over 22 s", "clean over", "", False),
+            ("dropping switch: loads within 25 % of the true 50 %", "drop near", "", False),
+            ("  of its port lines from each row's second on", "drop lines", "", False),
+            ("  lowest load shown of a row up", "drop min", "", False),
+            ("  highest load shown", "drop max", "", False),
+            ("first pass", "first pass", "s", True),
+            ("later passes: median", "pass median", "s", True),
+            ("later passes: longest (a pass in which objects come due)", "pass max", "s", True),
+            ("passes seen", "passes", "", False),
+        ], c, names)
+    if "A" not in phases:
+        return
     a = phase_a(work, entries)
     table("(A) 24 ports every 10 s; pass times from the fourth pass on", [
         ("dropped dot1qPvid: rows up, named, loaded, fewest in a pass (of 24)", "drop rows", "", False),
@@ -226,6 +294,8 @@ def main():
         ("first GETNEXT 7 s late: median pass time", "slow pass", "s", True),
         ("passes seen (dropped, late)", "drop passes", "", False),
     ], a, names)
+    if "B" not in phases:
+        return
     b = phase_b(work, entries)
     table("(B) forwarding tables (passes counted from 1; '-': not within the passes seen)", [
         ("5,000 rows, a stray answer: pass of the last row's MAC on port 24", "big mac", "", False),

@@ -6,7 +6,7 @@
 // Usage: walk_limit [columns] [passes]  (default 1 1). Run by bench/walk_limit.sh.
 #include "app/globals.h"
 #include "poll/fdb_vlan.h"
-#include "poll/pass_memory.h"
+#include "poll/switch_memory.h"
 #include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     if (passes > 1) {
+        pollfolder::setRows({{device, 1}});  // the switch's record lasts while it is monitored
         QString walked;
         long total = 0;
         const QString request = QStringLiteral("getnext ") + oidMACTable;

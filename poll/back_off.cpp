@@ -1,6 +1,6 @@
 #include "poll/back_off.h"
 
-#include "poll/pass_memory.h"
+#include "poll/switch_memory.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ constexpr int maxDoublings = 6;
 
 bool BackOff::due() const
 {
-    return pollPassNumber() >= tryAgainPass_;
+    return pollPassNumber() >= tryAgainPass_ || pollClockMs() >= tryAgainMs_;
 }
 
 int BackOff::fail()
@@ -21,5 +21,6 @@ int BackOff::fail()
     const int alone = 1 << std::min(failuresInRow_, maxDoublings);
     ++failuresInRow_;
     tryAgainPass_ = pollPassNumber() + alone + 1;
+    tryAgainMs_ = pollClockMs() + maxLeftAloneMs;
     return alone;
 }

@@ -3,7 +3,7 @@
 #include "app/communic.h"
 #include "app/logs.h"
 #include "poll/arp_table.h"
-#include "poll/pass_memory.h"
+#include "poll/switch_memory.h"
 #include "poll/table_cuts.h"
 #include "poll/unanswered_objects.h"
 #include "snmp/snmp_library.h"
@@ -177,8 +177,7 @@ WalkResult getTableOID(const QString& root, const QString& device, const QString
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !STAT_TIMEOUT"), 0);
     else if (walk.status == snmplib::Status::Failure)
         emit communic->sendStatus(QObject::tr("I can not get a table MAC !UNKNOWN ERROR"), 0);
-    if (walk.status == snmplib::Status::Timeout && !silentAfterTimeout(device, community))
-        walk.end = WalkEnd::Unanswered;
+    walk.end = walkEnd(device, community, walk);
     debugLog(QStringLiteral("end getTableOID"));
     return walk;
 }
@@ -273,8 +272,7 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !STAT_TIMEOUT"), 0);
         else if (walk.status == snmplib::Status::Failure)
             emit communic->sendStatus(QObject::tr("I can not get a table VLAN !UNKNOWN ERROR"), 0);
-        const bool unanswered = walk.status == snmplib::Status::Timeout && !silentAfterTimeout(device, community);
-        noteTableWalk(device, SwitchTable::Vlan, unanswered ? WalkEnd::Unanswered : walk.end, walk.rows);
+        noteTableWalk(device, SwitchTable::Vlan, walkEnd(device, community, walk), walk.rows);
     }
     addVlan(device, QStringLiteral("default"), 1);
 
@@ -300,10 +298,7 @@ void getTableVlan(const QString& root, const QString& device, const QString& com
             QMutexLocker locker(&dataLock);
             vlan.first->egress = egress;
         }
-        if (status != snmplib::Status::Timeout)
-            noteObjectAnswer(device, egressRoot, true);
-        else if (!silentAfterTimeout(device, community))
-            noteObjectAnswer(device, egressRoot, false);
+        noteObjectRequest(device, community, egressRoot, status);
     }
     debugLog(QStringLiteral("end getTableVlan"));
 }

@@ -5,7 +5,7 @@
 #include "app/logs.h"
 #include "poll/fdb_vlan.h"
 #include "poll/figures.h"
-#include "poll/pass_memory.h"
+#include "poll/switch_memory.h"
 #include "poll/port_details.h"
 #include "poll/unanswered_objects.h"
 #include "snmp/snmp_library.h"
@@ -152,9 +152,8 @@ RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& de
             }
             result = session.get({oid}, &answer);
             // A switch that answers nothing would let every other request go unanswered too.
-            if (result == snmplib::Status::Timeout && silentAfterTimeout(device, community))
+            if (noteObjectRequest(device, community, oids[k], result) == RequestOutcome::SwitchSilent)
                 return RequestsEnd::Unanswered;
-            noteObjectAnswer(device, oids[k], result != snmplib::Status::Timeout);
         }
 
         QString failure;

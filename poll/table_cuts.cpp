@@ -1,9 +1,7 @@
 #include "poll/table_cuts.h"
 
 #include "app/logs.h"
-#include "poll/back_off.h"
-
-#include <QHash>
+#include "poll/switch_memory.h"
 
 #include <algorithm>
 
@@ -13,18 +11,13 @@ namespace {
 // first one after a cut goes as far as twice the rows of the table's last walk that ended on
 // its own, and this far at least.
 constexpr int probeRows = 4096;
+// How many times as long as its last walk to the full limit an endless table waits for the next.
+constexpr qint64 fullWalkSpacing = 10;
 
-// What the walks of one switch's table have found since its last walk that ended on its own.
-struct History {
-    BackOff backOff;
-    int probe = 0;         // the row limit of its walks after a cut; 0: the full limit
-    bool endless = false;  // cut at the full limit: its probes do not grow
-    int wholeRows = 0;     // the rows of its last walk that ended on its own
-    int limit = 0;         // of the walk in this pass
-    int fullLimit = 0;
-};
-
-QHash<QString, History> histories[2];
+TableMemory& memoryOf(const QString& device, SwitchTable table)
+{
+    return switchMemory(device).tables[int(table)];
+}
 
 QString tableText(const QString& device, SwitchTable table)
 {
@@ -33,12 +26,12 @@ QString tableText(const QString& device, SwitchTable table)
            + device;
 }
 
-int firstProbe(const History& history)
+int firstProbe(const TableMemory& history)
 {
     return int(std::max<qint64>(probeRows, 2 * qint64(history.wholeRows)));
 }
 
-void leaveAlone(History& history, const QString& table, const QString& why)
+void leaveAlone(TableMemory& history, const QString& table, const QString& why)
 {
     const int alone = history.backOff.fail();
     debugLog(table + QLatin1Char(' ') + why + QStringLiteral(": not walked for the next %1 passes").arg(alone));
@@ -48,7 +41,7 @@ void leaveAlone(History& history, const QString& table, const QString& why)
 
 int tableWalkLimit(const QString& device, SwitchTable table, int fullLimit)
 {
-    History& history = histories[int(table)][device];
+    TableMemory& history = memoryOf(device, table);
     history.fullLimit = fullLimit;
     history.limit = 0;
     if (!history.backOff.due()) {
@@ -58,21 +51,34 @@ int tableWalkLimit(const QString& device, SwitchTable table, int fullLimit)
                        .arg(history.backOff.tryAgainPass()));
         return 0;
     }
-    history.limit = history.probe > 0 ? std::min(fullLimit, history.probe) : fullLimit;
-    if (history.probe > 0)
+    // A table that never ended is walked to the full limit again now and then, since the
+    // switch may hold a real table longer than the probe by then: once its last such walk is 10
+    // minutes old, and ten times as old as that walk took, so that these walks of an agent
+    // whose columns never end take no more than about a tenth of the polling's time.
+    const qint64 sinceFull = pollClockMs() - history.fullWalkMs;
+    const bool fullAgain =
+        history.endless && sinceFull >= std::max(maxLeftAloneMs, fullWalkSpacing * history.fullWalkTookMs);
+    history.limit = history.probe > 0 && !fullAgain ? std::min(fullLimit, history.probe) : fullLimit;
+    if (fullAgain)
+        debugLog(tableText(device, table) + QStringLiteral(" never ended: walked to the full limit again"));
+    if (history.limit == fullLimit)
+        history.fullWalkMs = pollClockMs();
+    else
         debugLog(tableText(device, table) + QStringLiteral(" walked as a probe of %1 rows a column").arg(history.limit));
     return history.limit;
 }
 
 void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end, int rows)
 {
-    History& history = histories[int(table)][device];
+    TableMemory& history = memoryOf(device, table);
     const QString text = tableText(device, table);
+    if (history.limit == history.fullLimit && end != WalkEnd::Unfinished)
+        history.fullWalkTookMs = pollClockMs() - history.fullWalkMs;
     switch (end) {
     case WalkEnd::Whole:
         if (tableLeftAlone(device, table))
             debugLog(text + QStringLiteral(" ended on its own: walked in full again"));
-        history = History();
+        history = TableMemory();
         history.wholeRows = rows;
         return;
     case WalkEnd::Unfinished:
@@ -100,6 +106,12 @@ void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end, int ro
 
 bool tableLeftAlone(const QString& device, SwitchTable table)
 {
-    const History history = histories[int(table)].value(device);
+    const TableMemory& history = memoryOf(device, table);
     return history.backOff.failures() > 0 || history.probe > 0;
+}
+
+WalkEnd walkEnd(const QString& device, const QString& community, const WalkResult& walk)
+{
+    return requestOutcome(device, community, walk.status) == RequestOutcome::Unanswered ? WalkEnd::Unanswered
+                                                                                        : walk.end;
 }

@@ -2,7 +2,8 @@
 // otherwise cost a walk to the full limit in every pass, one that does not answer a table a
 // timeout. Such a table is left alone for some passes (poll/back_off.h) and then walked
 // again, as a probe with a shorter limit after a cut. Meanwhile what the last walk learnt
-// stays. Monitor thread only.
+// stays. What is known of each table is kept in its switch's record (poll/switch_memory.h).
+// Monitor thread only.
 #pragma once
 
 #include "poll/column_walk.h"
@@ -22,10 +23,14 @@ int tableWalkLimit(const QString& device, SwitchTable table, int fullLimit);
 //   as long, up to the full limit; a real table cut once by a stray answer is soon walked
 //   whole again;
 // - cut at an answer that did not move forward, or at the full limit (a column longer than
-//   any real table: it never ends, and from then on its probes do not grow), or unanswered:
-//   the table is left alone;
+//   any real table: it never ends, and from then on its probes do not grow, but once its
+//   last walk to the full limit is 10 minutes old, and ten times as old as it took, its next
+//   walk goes that far again), or unanswered: the table is left alone;
 // - unfinished (the switch answered nothing, a stop): nothing changes.
 void noteTableWalk(const QString& device, SwitchTable table, WalkEnd end, int rows);
 // From a cut or an unanswered walk of the table until a walk ends on its own: what the
 // earlier walks learnt is all there is of the table meanwhile.
 bool tableLeftAlone(const QString& device, SwitchTable table);
+// How a walk of the switch's table ended, a timeout told apart as the switch's silence
+// (Unfinished, the switch marked silent) or the walk's own (Unanswered).
+WalkEnd walkEnd(const QString& device, const QString& community, const WalkResult& walk);

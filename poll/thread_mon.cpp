@@ -4,7 +4,7 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
-#include "poll/pass_memory.h"
+#include "poll/switch_memory.h"
 #include "poll/port_poll.h"
 #include "snmp/snmp_library.h"
 #include "snmp/snmp_requests.h"
@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMutexLocker>
-#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -40,22 +39,6 @@ void poll(int row, bool inPass, PollAsker asker = PollAsker::Operator)
     snmplib::keepListenerServed();
 }
 
-// The monitored switches that have not answered in this pass.
-QSet<QString> silentSwitches()
-{
-    QSet<QString> devices;
-    {
-        QMutexLocker locker(&dataLock);
-        for (const MonRow* r : qAsConst(monRows))
-            devices.insert(r->device);
-    }
-    QSet<QString> silent;
-    for (const QString& device : qAsConst(devices))
-        if (switchSilent(device))
-            silent.insert(device);
-    return silent;
-}
-
 }  // namespace
 
 bool monStopRequested()
@@ -73,7 +56,8 @@ void MyThreadMon::run()
         QMutexLocker locker(&dataLock);
         end = monRows.size();
     }
-    QSet<QString> silentAtPassEnd;
+    // What the last thread remembered of the switches is forgotten: "Restart" asks them all.
+    forgetAllSwitches();
     while (monRunning) {
         int row;
         PollAsker asker;
@@ -85,12 +69,8 @@ void MyThreadMon::run()
         // A pass interrupted by a request goes on as the same pass: the switches that did
         // not answer in it are still not asked. A switch that a request served since the last
         // pass found silent is not asked again at once either: one timeout is enough.
-        if (resumeRow == 0) {
-            const QSet<QString> foundSilent = silentSwitches() - silentAtPassEnd;
+        if (resumeRow == 0)
             beginPollPass();
-            for (const QString& device : foundSilent)
-                markSwitchSilent(device);
-        }
         bool interrupted = false;
         for (int i = resumeRow; i < end; ++i) {
             poll(i, true);
@@ -106,7 +86,7 @@ void MyThreadMon::run()
         }
 
         if (!interrupted) {
-            silentAtPassEnd = silentSwitches();
+            endPollPass();
             passIntervalMs = QDateTime::currentMSecsSinceEpoch() - lastPassEndMs;
             lastPassEndMs = QDateTime::currentMSecsSinceEpoch();
             // Without rows and without a period the turns would spin: wait a second then.

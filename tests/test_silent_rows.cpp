@@ -4,7 +4,7 @@
 #include "app/communic.h"
 #include "platform/host_arp.h"
 #include "platform/ping.h"
-#include "poll/pass_memory.h"
+#include "poll/switch_memory.h"
 #include "poll/port_poll.h"
 #include "stats/stat_files.h"
 #include "support/log_lines.h"

@@ -2,17 +2,22 @@
 // other rows in that pass ask nothing and show a port that is not up, the next pass and a
 // single-row request ask again, and the first figures after the silence span all of it. A
 // switch that leaves only one object or walk unanswered is not silent: the poll goes on
-// without it, and it is asked again only now and then.
-#include "poll/pass_memory.h"
+// without it, and it is asked again only now and then; one lost request is not yet such a
+// fault. What the polling remembers of a switch goes with its last monitored row.
+#include "poll/switch_memory.h"
 #include "poll/port_poll.h"
+#include "poll/table_cuts.h"
 #include "poll/thread_mon.h"
+#include "poll/unanswered_objects.h"
 #include "support/log_lines.h"
 #include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,6 +105,15 @@ QStringList lateRequests(SimSwitch& sw)
     QStringList lines = sw.requests();
     lines.removeDuplicates();
     return lines;
+}
+
+// The distinct instances of the requests the relay dropped, in order: one per request, whatever
+// its tries.
+QStringList droppedGets(const SimSwitch& sw)
+{
+    QStringList gets = sw.requests().filter(QStringLiteral("dropped GET "));
+    gets.removeDuplicates();
+    return gets;
 }
 
 }  // namespace
@@ -281,10 +295,10 @@ private slots:
     }
 
     // An agent that never answers a GET for one object: its first row's request times out, one
-    // short request finds the switch answering, and the poll goes on. The object is asked
-    // neither in the rest of that pass nor in the next; then again in the pass after, twice as
-    // many passes later, and in every pass once it is answered. Every row shows up, with its
-    // name and load, in every pass; the object's slots stay as for no answer.
+    // short request finds the switch answering, and the poll goes on. The second row asks it
+    // once more; unanswered again, it is not asked in the next pass, then again in the pass
+    // after, twice as many passes later, and in every pass once it is answered. Every row
+    // shows up, with its name and load, in every pass; the object's slots stay as for no answer.
     void oneUnansweredObject_data()
     {
         QTest::addColumn<QString>("object");
@@ -324,16 +338,19 @@ private slots:
                 const QString where = QStringLiteral("pass %1 row %2: ").arg(n).arg(row);
                 QVERIFY2(r.operUp && r.ifName == QStringLiteral("c%1").arg(row + 1), qPrintable(where + state(r)));
                 QVERIFY2(lines[row].startsWith(QStringLiteral("1,127.0.0.4,c%1,").arg(row + 1)), qPrintable(where + lines[row]));
-                // The row whose request timed out took its octets late, after its sample time.
-                QVERIFY2(n == 1 || row == 0 || r.pu > 0, qPrintable(where + state(r)));
+                // A poll whose request timed out took its octets late, after its sample time: its
+                // figures and the next poll's span the wrong time (both rows in passes 1 and 2,
+                // the first row in passes 3 and 4).
+                const bool late = n <= 2 || (row == 0 && n <= 4);
+                QVERIFY2(late || r.pu > 0, qPrintable(where + state(r)));
                 if (n == 4)
                     QVERIFY(r.prevCounters[slot] == 0 && r.curCounters[slot] == 0);
             }
         }
-        QCOMPARE(asked.join(' '), QStringLiteral("1:1 3:1 6:1,2 7:1,2"));
+        QCOMPARE(asked.join(' '), QStringLiteral("1:1,2 3:1 6:1,2 7:1,2"));
         QTEST(int(rowAt(1).curCounters[slot]), "value");
-        const QString timeout = QStringLiteral("I can not get port statistics c1 !STAT_TIMEOUT getMonOID");
-        QCOMPARE(statuses.filter(QStringLiteral("!STAT_TIMEOUT")), (QStringList{timeout, timeout}));
+        const QString timeout = QStringLiteral("I can not get port statistics c%1 !STAT_TIMEOUT getMonOID");
+        QCOMPARE(statuses.filter(QStringLiteral("!STAT_TIMEOUT")), (QStringList{timeout.arg(1), timeout.arg(2), timeout.arg(1)}));
     }
 
     // The forwarding table's first GETNEXT is answered only after 7 s, when the library has given
@@ -401,6 +418,149 @@ private slots:
         freshPass();
         QVERIFY(c->requests().filter(dropped).isEmpty());
         QVERIFY(rowAt(0).operUp && rowAt(1).operUp);
+    }
+
+    // The rule of objects left alone, poll by poll, for a switch that answers everything else:
+    // the objects (a, b, ...) asked on each port (1, 2, ...) in each pass. Passes follow one
+    // another at once unless they are minutes apart.
+    void leftAloneRule_data()
+    {
+        QTest::addColumn<int>("objects");
+        QTest::addColumn<int>("ports");
+        QTest::addColumn<int>("passCount");
+        QTest::addColumn<int>("minutesApart");
+        QTest::addColumn<int>("answeredFrom");  // the pass from which they are answered; 0: never
+        QTest::addColumn<QString>("lost");      // pass:port of the one request of a that is lost; they answer the rest
+        QTest::addColumn<QString>("asked");
+
+        QTest::newRow("one port") << 1 << 1 << 12 << 0 << 0 << "" << "1:a1 2:a1 4:a1 7:a1 12:a1";
+        QTest::newRow("two ports") << 1 << 2 << 12 << 0 << 0 << "" << "1:a1,a2 3:a1 6:a1 11:a1";
+        QTest::newRow("answered again") << 1 << 2 << 7 << 0 << 5 << "" << "1:a1,a2 3:a1 6:a1,a2 7:a1,a2";
+        QTest::newRow("one lost request") << 1 << 3 << 2 << 0 << 0 << "1:1" << "1:a1,a2,a3 2:a1,a2,a3";
+        QTest::newRow("one lost request of a one-port switch") << 1 << 1 << 3 << 0 << 0 << "1:1" << "1:a1 2:a1 3:a1";
+        // Within 10 minutes, not 2, 4, ... 64 passes of 5 minutes.
+        QTest::newRow("passes 5 minutes apart") << 1 << 1 << 10 << 5 << 0 << "" << "1:a1 2:a1 4:a1 6:a1 8:a1 10:a1";
+        // Seven objects left alone in the same pass come due together: one of them is asked
+        // again, the one tried longest ago, and the others share its outcome.
+        // The second requests of the first pass share the first one's outcome in the same way.
+        const QString together = QStringLiteral("1:a1,b1,c1,d1,e1,f1,g1,a2 ");
+        QTest::newRow("seven due together") << 7 << 2 << 40 << 0 << 0 << "" << together + "3:a1 6:b1 11:c1 20:d1 37:e1";
+        QTest::newRow("seven due together, passes 5 minutes apart")
+            << 7 << 2 << 20 << 5 << 0 << "" << together + "3:a1 5:b1 7:c1 9:d1 11:e1 13:f1 15:g1 17:a1 19:b1";
+        // Once the one asked again is answered, the others are asked at once.
+        QTest::newRow("seven answered again")
+            << 7 << 2 << 3 << 0 << 3 << "" << together + "3:a1,b1,c1,d1,e1,f1,g1,a2,b2,c2,d2,e2,f2,g2";
+    }
+
+    void leftAloneRule()
+    {
+        QFETCH(int, objects);
+        QFETCH(int, ports);
+        QFETCH(int, passCount);
+        QFETCH(int, minutesApart);
+        QFETCH(int, answeredFrom);
+        QFETCH(QString, lost);
+        setRows(pollfolder::portsOf(swB, ports));
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        setPollClock([&now] { return now; });
+        const auto realClock = qScopeGuard([] { setPollClock([] { return QDateTime::currentMSecsSinceEpoch(); }); });
+        QStringList asked;
+        for (int n = 1; n <= passCount; ++n) {
+            now += minutesApart * 60000;
+            beginPollPass();
+            QStringList requests;
+            for (int port = 1; port <= ports; ++port) {
+                for (int k = 0; k < objects; ++k) {
+                    const QString object = QString::fromLatin1(QTest::currentDataTag()) + QChar('a' + k);
+                    if (!objectAsked(swB, object))
+                        continue;
+                    requests << QChar('a' + k) + QString::number(port);
+                    const bool answered = lost.isEmpty() ? answeredFrom > 0 && n >= answeredFrom
+                                                         : k > 0 || lost != QStringLiteral("%1:%2").arg(n).arg(port);
+                    const snmplib::Status status = answered ? snmplib::Status::Success : snmplib::Status::Timeout;
+                    QCOMPARE(noteObjectRequest(swB, community, object, status),
+                             answered ? RequestOutcome::Answered : RequestOutcome::Unanswered);
+                }
+            }
+            if (!requests.isEmpty())
+                asked << QStringLiteral("%1:%2").arg(n).arg(requests.join(','));
+        }
+        QTEST(asked.join(' '), "asked");
+    }
+
+    // Three objects that the agent never answers: the first pass asks each on the first port
+    // and one of them on the second, which leaves all three alone; they come due together, and
+    // that pass sends one request that goes unanswered, not three, and the three are left alone
+    // again. The relay's log counts what the switch was asked.
+    void dueObjectsCostOneTimeout()
+    {
+        const QJsonArray dropped{"1.3.6.1.2.1.2.2.1.12", "1.3.6.1.2.1.2.2.1.18", "1.3.6.1.2.1.31.1.1.1.2"};
+        QVERIFY(c->setFixture(switchC(QJsonObject{{"drop", dropped}})));
+        setRows({{swC, 1}, {swC, 2}});
+        QList<int> unanswered;
+        for (int n = 1; n <= 6; ++n) {
+            freshPass();
+            unanswered << droppedGets(*c).size();
+            for (int row = 0; row < 2; ++row)
+                QVERIFY2(rowAt(row).operUp, qPrintable(QStringLiteral("pass %1 row %2").arg(n).arg(row)));
+            QCOMPARE(loglines::portLines().size(), 2);
+        }
+        QCOMPARE(unanswered, (QList<int>{4, 0, 1, 0, 0, 1}));
+    }
+
+    // Every try of one GET of port 1's octets is lost once: the poll goes on, and the switch's
+    // other port is asked for its octets in the same pass, both ports in the next.
+    void oneLostRequest()
+    {
+        const QString octets = QStringLiteral("1.3.6.1.2.1.2.2.1.10.");
+        const QJsonObject lose{{"oid", octets + "1"}, {"datagrams", 6}};
+        QVERIFY(c->setFixture(switchC(QJsonObject{{"lose", QJsonArray{lose}}})));
+        setRows({{swC, 1}, {swC, 2}});
+        freshPass();
+        QCOMPARE(droppedGets(*c), QStringList{"dropped GET " + octets + "1"});
+        QVERIFY(c->requests().contains("get " + octets + "2"));
+        freshPass();
+        QVERIFY(droppedGets(*c).isEmpty());
+        QVERIFY(c->requests().contains("get " + octets + "1"));
+        QVERIFY(c->requests().contains("get " + octets + "2"));
+        QVERIFY(rowAt(0).operUp && rowAt(1).operUp);
+    }
+
+    // A switch that stops answering at the pass's first request costs the pass that request's
+    // tries and the two tries of one short liveness request, and nothing more: its other row
+    // asks nothing.
+    void silentSwitchCost()
+    {
+        QVERIFY(c->setFixture(switchC(QJsonObject{{"silentFrom", "1.3.6.1.2.1.17.4.3.1.1"}})));
+        setRows({{swC, 1}, {swC, 2}});
+        freshPass();
+        const QString walk = QStringLiteral("dropped GETNEXT 1.3.6.1.2.1.17.4.3.1.1");
+        const QString liveness = QStringLiteral("dropped GET 1.3.6.1.2.1.1.3.0");
+        QCOMPARE(c->requests(), (QStringList{walk, walk, walk, walk, walk, walk, liveness, liveness}));
+        QVERIFY(!rowAt(0).operUp && !rowAt(1).operUp);
+    }
+
+    // What the polling remembers of a switch (an object left alone, a table cut) goes when no
+    // monitored row is on it any more: monitored again, it is asked for everything at once.
+    void recordGoesWithTheSwitch()
+    {
+        const QString object = QStringLiteral("1.3.6.1.2.1.2.2.1.12");
+        setRows({{swB, 1}});
+        beginPollPass();
+        for (int n = 0; n < 2; ++n)
+            noteObjectRequest(swB, community, object, snmplib::Status::Timeout);
+        noteTableWalk(swB, SwitchTable::Forwarding, WalkEnd::Stray, 5);
+        beginPollPass();
+        QVERIFY(!objectAsked(swB, object));
+        QVERIFY(tableLeftAlone(swB, SwitchTable::Forwarding));
+
+        setRows({{swA, 1}});
+        beginPollPass();
+        setRows({{swB, 1}});
+        beginPollPass();
+        QVERIFY(objectAsked(swB, object));
+        QVERIFY(!tableLeftAlone(swB, SwitchTable::Forwarding));
+        QCOMPARE(tableWalkLimit(swB, SwitchTable::Forwarding, 1000), 1000);
     }
 
     // A single-row request interrupts the pass after the silent switch's first row. The pass

@@ -5,7 +5,7 @@
 // walk is not kept waiting.
 #include "poll/column_walk.h"
 #include "poll/fdb_vlan.h"
-#include "poll/pass_memory.h"
+#include "poll/switch_memory.h"
 #include "poll/port_poll.h"
 #include "poll/table_cuts.h"
 #include "poll/thread_mon.h"
@@ -13,6 +13,7 @@
 #include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QScopeGuard>
@@ -189,25 +190,37 @@ private slots:
 
     // Which passes walk a table, and with which limit, as its walks end: L cut at the limit, S
     // cut at a stray answer, A unanswered, U unfinished (the switch answered nothing, a stop),
-    // W on its own; walks past the given ends end on their own.
+    // W on its own; walks past the given ends end on their own. Passes follow one another at
+    // once unless they are minutes apart; a walk to the full limit may take minutes of its own.
     void cutRule_data()
     {
         QTest::addColumn<QString>("ends");
         QTest::addColumn<int>("passCount");
         QTest::addColumn<int>("wholeRows");  // the rows of each walk that ends on its own
+        QTest::addColumn<int>("minutesApart");
+        QTest::addColumn<int>("fullWalkMinutes");
         QTest::addColumn<QString>("walks");  // pass:row limit of each walk
 
         // Over 64 passes: one walk to the full limit and five probes of 4,096 rows.
         QTest::newRow("never ends")
-            << "LLLLLLLLL" << 200 << 0 << "1:full 3:4096 6:4096 11:4096 20:4096 37:4096 70:4096 135:4096 200:4096";
-        QTest::newRow("a real table cut once by a stray answer") << "SLW" << 6 << 0 << "1:full 3:4096 4:8192 5:full 6:full";
+            << "LLLLLLLLL" << 200 << 0 << 0 << 0 << "1:full 3:4096 6:4096 11:4096 20:4096 37:4096 70:4096 135:4096 200:4096";
+        QTest::newRow("a real table cut once by a stray answer") << "SLW" << 6 << 0 << 0 << 0 << "1:full 3:4096 4:8192 5:full 6:full";
         QTest::newRow("grown to more than twice its last whole walk")
-            << "WSLW" << 6 << 3000 << "1:full 2:full 4:6000 5:12000 6:full";
+            << "WSLW" << 6 << 3000 << 0 << 0 << "1:full 2:full 4:6000 5:12000 6:full";
         QTest::newRow("probes grow up to the full limit, then it never ends")
-            << "SLLLLLLLLLLL" << 20 << 0
+            << "SLLLLLLLLLLL" << 20 << 0 << 0 << 0
             << "1:full 3:4096 4:8192 5:16384 6:32768 7:65536 8:131072 9:262144 10:524288 11:full 14:4096 19:4096";
-        QTest::newRow("unfinished probe") << "SUS" << 8 << 0 << "1:full 3:4096 4:4096 7:4096 8:full";
-        QTest::newRow("unanswered") << "AAW" << 7 << 0 << "1:full 3:full 6:full 7:full";
+        QTest::newRow("unfinished probe") << "SUS" << 8 << 0 << 0 << 0 << "1:full 3:4096 4:4096 7:4096 8:full";
+        QTest::newRow("unanswered") << "AAW" << 7 << 0 << 0 << 0 << "1:full 3:full 6:full 7:full";
+        // Left alone for at most 10 minutes, and walked to the full limit again once its last
+        // such walk is 10 minutes old, and ten times as old as it took.
+        QTest::newRow("never ends, passes a minute apart")
+            << "LLLLLLLLL" << 30 << 0 << 1 << 0 << "1:full 3:4096 6:4096 11:full 20:4096 30:full";
+        QTest::newRow("never ends, walks to the full limit of 2 minutes")
+            << "LLLLLLLLL" << 30 << 0 << 1 << 2 << "1:full 3:4096 6:4096 11:4096 20:full 30:4096";
+        QTest::newRow("never ends, passes 5 minutes apart") << "LLLLL" << 8 << 0 << 5 << 0 << "1:full 3:full 5:full 7:full";
+        // The switch holds a real table longer than the probe by the time it is walked in full.
+        QTest::newRow("never ends, then a real table") << "LLL" << 12 << 0 << 1 << 0 << "1:full 3:4096 6:4096 11:full 12:full";
     }
 
     void cutRule()
@@ -215,7 +228,13 @@ private slots:
         QFETCH(QString, ends);
         QFETCH(int, passCount);
         QFETCH(int, wholeRows);
+        QFETCH(int, minutesApart);
+        QFETCH(int, fullWalkMinutes);
         const QString device = QString::fromLatin1(QTest::currentDataTag());
+        pollfolder::setRows({{device, 1}});
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        setPollClock([&now] { return now; });
+        const auto realClock = qScopeGuard([] { setPollClock([] { return QDateTime::currentMSecsSinceEpoch(); }); });
         constexpr int full = 1000000;
         const QHash<QChar, WalkEnd> endOf{{'L', WalkEnd::Limit}, {'S', WalkEnd::Stray}, {'A', WalkEnd::Unanswered},
                                           {'U', WalkEnd::Unfinished}, {'W', WalkEnd::Whole}};
@@ -223,10 +242,13 @@ private slots:
         int walked = 0;
         const int first = pollPassNumber() + 1;
         for (int n = 0; n < passCount; ++n) {
+            now += minutesApart * 60000;
             beginPollPass();
             const int limit = tableWalkLimit(device, SwitchTable::Forwarding, full);
             if (limit == 0)
                 continue;
+            if (limit == full)
+                now += fullWalkMinutes * 60000;
             walks << QStringLiteral("%1:%2").arg(pollPassNumber() - first + 1).arg(limit == full ? QStringLiteral("full") : QString::number(limit));
             const QChar end = walked < ends.size() ? ends.at(walked) : QLatin1Char('W');
             ++walked;
@@ -358,6 +380,7 @@ private slots:
         const QString device = QStringLiteral("127.0.0.4");
         SimSwitch big(device, {community}, {}, forwardingTable(5000, strayAt(fdbAddressColumn, 2000)));
         QVERIFY2(big.start(), qPrintable(big.output()));
+        pollfolder::setRows({{device, 1}});
         const QString table = QStringLiteral("forwarding table of 127.0.0.4 ");
         struct Pass {
             int requests;  // of the address column

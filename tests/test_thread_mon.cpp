@@ -3,6 +3,7 @@
 #include "support/poll_folder.h"
 #include "support/sim_switch.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -234,6 +235,35 @@ private slots:
                                                {row.arg(2), row.arg(3)},                 // the same pass goes on
                                                {walk, row.arg(1), row.arg(2), row.arg(3)},  // the next pass
                                            }));
+    }
+
+    // A switch silent in the last pass of a thread, answering again when "Restart" starts the
+    // next one: the new thread's first pass asks it, since what the old one remembered is gone.
+    void restartAsksASilentSwitchAtOnce()
+    {
+        setRows(3);
+        pollperiod = 300;
+        lastPassEndMs = QDateTime::currentMSecsSinceEpoch() - 300000;  // no wait after the pass
+        std::atomic<bool> restarted{false};
+        const auto hook = connect(
+            communic, &Communic::sendStatus, this,
+            [&](const QString& text) {
+                if (text.startsWith(QLatin1String("I can not get port statistics 3 ")) && !restarted.exchange(true))
+                    monRunning = false;  // as "Restart" does, in the silent pass
+            },
+            Qt::DirectConnection);
+        QVERIFY(a->suspend());
+        start();
+        QVERIFY(thread.wait(30000));
+        disconnect(hook);
+        QVERIFY(restarted);
+        QVERIFY(a->resume());
+        QTest::qWait(500);  // the requests that waited in its socket
+        a->clearRequests();
+        events.clear();
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), 30000);  // the end of the first turn
+        QCOMPARE(polledPorts(), (QList<int>{1, 2, 3}));
     }
 
     // "Restart" clears monRunning alone: the pass and its wait run out first.

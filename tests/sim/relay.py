@@ -3,7 +3,7 @@
 
 Usage: relay.py ADDRESS AGENT_PORT FIXTURE LOG
 Listens on ADDRESS:161 and hands every request datagram to snmpd on ADDRESS:AGENT_PORT, and its
-answers back, except as the fixture's "drop", "late" and "silentFrom" keys say (README.md beside
+answers back, except as the fixture's "drop", "lose", "late" and "silentFrom" keys say (README.md beside
 this file). It reads no more of a request than its PDU type and variable names.
 """
 import heapq
@@ -72,6 +72,7 @@ class Rules:
     def __init__(self, path):
         self.path, self.stamp = path, None
         self.drop, self.late, self.silent_from, self.silent = [], {}, None, False
+        self.lose = {}  # OID -> datagrams still to lose
 
     def load(self):
         try:
@@ -85,9 +86,10 @@ class Rules:
             late = {parse_oid(e['oid']): float(e['seconds']) for e in fixture.get('late', [])}
             silent_from = fixture.get('silentFrom')
             silent_from = parse_oid(silent_from) if silent_from else None
+            lose = {parse_oid(e['oid']): int(e['datagrams']) for e in fixture.get('lose', [])}
         except (OSError, ValueError, TypeError, KeyError, AttributeError):
             return
-        self.stamp, self.drop, self.late, self.silent_from = stamp, drop, late, silent_from
+        self.stamp, self.drop, self.late, self.silent_from, self.lose = stamp, drop, late, silent_from, lose
         self.silent = False
 
     def verdict(self, pdu, names):
@@ -96,6 +98,10 @@ class Rules:
         if self.silent_from and any(below(n, self.silent_from) for n in names):
             self.silent = True
         if self.silent or any(below(n, p) for n in names for p in self.drop):
+            return None
+        lost = next((p for p in self.lose if self.lose[p] > 0 and any(below(n, p) for n in names)), None)
+        if lost:
+            self.lose[lost] -= 1
             return None
         if pdu == 'GETNEXT' and len(names) == 1:
             return self.late.get(names[0], 0)
