@@ -3,12 +3,12 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
+#include "poll/figures.h"
 #include "poll/rates.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <cmath>
 #include <ctime>
 #include <rrd.h>
 
@@ -71,22 +71,21 @@ QString unknownValues()
 
 }  // namespace
 
-QString statUpdateText(const MonRow& row, int pollPeriod)
+QString statUpdateText(const MonRow& row)
 {
     // A silent row's samples are the last answered poll's: the file marks the time unknown.
     if (row.silent)
         return QStringLiteral("N") + unknownValues();
-    const qint64 seconds = sampleInterval(row.prevCounters[paramCount - 1],
-                                          row.curCounters[paramCount - 1], pollPeriod);
-    // An error share that is not a number is written as unknown.
-    QStringList values = {QString::number(row.pu),
-                          std::isfinite(row.pe) ? QString::number(row.pe, 'g', 6)
-                                                : QStringLiteral("U"),
-                          QString::number(row.bc)};
+    // Each value from this poll's pairs of samples, the percentages too (the row's own are
+    // derived after this write is asked for); a value without them is unknown.
+    auto value = [](const auto& figure) {
+        return figure ? QString::number(*figure) : QStringLiteral("U");
+    };
+    const PortFigures figures = portFigures(row);
+    QStringList values = {value(figures.pu), value(figures.pe), value(figures.bc)};
     for (const SourceDef& source : sources)
         if (source.counter)
-            values << QString::number(perSecondRate(row.prevCounters[*source.counter],
-                                                    row.curCounters[*source.counter], seconds));
+            values << value(counterRate(row, *source.counter));
     return QStringLiteral("N:") + values.join(QLatin1Char(':'));
 }
 
@@ -114,7 +113,7 @@ void writeStatSample(const MonRow& row, int pollPeriod)
             rrd_update(close.count(), close.vector());
         }
     }
-    RrdArguments update({QStringLiteral("update"), fileName, statUpdateText(row, pollPeriod)});
+    RrdArguments update({QStringLiteral("update"), fileName, statUpdateText(row)});
     rrd_clear_error();
     rrd_update(update.count(), update.vector());
 }

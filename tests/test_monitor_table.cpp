@@ -120,19 +120,24 @@ private slots:
                 >= window->fontMetrics().horizontalAdvance("00 11 22 33 44 55") + window->cellMargin);
     }
 
-    // Two samples in the same second: the poll period is the interval; with no period
-    // either there is nothing to divide by and no rate.
+    // A rate spans the time between its counter's two answers; answers less than a second
+    // apart give none, and so does a counter unanswered in one of the two polls: an empty cell.
     void rateIntervals()
     {
         MonRow* row = monwindow::addRow(window, "10.0.0.2", 5);
-        row->curCounters[paramCount - 1] = row->prevCounters[paramCount - 1] + 400;
-        row->prevCounters[idxUcastIn] = 0;
-        row->curCounters[idxUcastIn] = 3000;
+        rowsamples::setPair(*row, idxUcastIn, 0, 3000, 2500);  // two whole seconds
+        rowsamples::setPair(*row, idxUcastOut, 0, 3000, 999);
+        rowsamples::setPair(*row, idxBcastIn, 0, 3000, 10000);
+        row->paired[idxBcastIn] = false;
+        row->curCounters[idxSpeed] = 100000000;
         redraw(0);
-        QCOMPARE(cell(0, "UCastIn"), QStringLiteral("10"));
-        pollperiod = 0;
+        QCOMPARE(cell(0, "UCastIn"), QStringLiteral("1500"));
+        QCOMPARE(cell(0, "UCastOut"), QString());
+        QCOMPARE(cell(0, "BCastIn"), QString());
+        QCOMPARE(cell(0, "Speed"), QStringLiteral("100000000"));
+        row->answered[idxSpeed] = false;
         redraw(0);
-        QCOMPARE(cell(0, "UCastIn"), QString());
+        QCOMPARE(cell(0, "Speed"), QString());
     }
 
     void thresholdAlert()

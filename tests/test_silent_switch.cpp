@@ -208,7 +208,8 @@ private slots:
         QCOMPARE(state(rowAt(3)), QStringLiteral("up admin up, 0 0 0 0"));
         const QStringList lines = loglines::portLines();
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,a2,1 (default),0,0,0,,,,,0,0,0,0,0,0,0,0,0,0,100000000"));
+        // No figures, nor a speed, of a poll that went unanswered.
+        QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,a2,1 (default),,,,,,,,,,,,,,,,,,"));
         QVERIFY(lines.last().startsWith(QLatin1String("1,127.0.0.3,b1,")));
 
         QVERIFY(a->resume());
@@ -275,7 +276,7 @@ private slots:
         QVERIFY(a->resume());
         pass();
         const MonRow after = rowAt(1);
-        const qint64 interval = after.curCounters[16] - after.prevCounters[16];
+        const qint64 interval = after.curTimes[idxOctetIn] - after.prevTimes[idxOctetIn];
         QVERIFY2(interval > 8500, qPrintable(QString::number(interval)));
         QVERIFY2(after.pu >= 45 && after.pu <= 55, qPrintable(QString::number(after.pu)));
     }

@@ -8,6 +8,7 @@
 #include "poll/thread_mon.h"
 #include "snmp/snmp_library.h"
 #include "support/app_folder.h"
+#include "support/row_samples.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,8 +60,7 @@ inline MonRow* addRow(mwTrap* window, const QString& device, int ifIndex,
     row->ifName = QStringLiteral("gi%1").arg(ifIndex);
     row->socket = socket;
     row->operUp = true;
-    row->prevCounters[paramCount - 1] = 1700000000000LL;
-    row->curCounters[paramCount - 1] = 1700000010000LL;
+    rowsamples::pairAll(*row, 10000);
     int count;
     {
         QMutexLocker locker(&dataLock);
