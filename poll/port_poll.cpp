@@ -281,20 +281,23 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
     if (inPass)
         emit communic->sendRRD(position);
 
+    // The figures come before the details, whose redraw then shows this poll's figures.
     PortFigures figures;
     if (firstPassDone) {
-        portDetails(r);
-        QMutexLocker locker(&dataLock);
-        if (r->operUp) {
-            figures = portFigures(*r);
-            r->hasLoad = figures.pu.has_value();
-            r->pu = figures.pu.value_or(0);
-            r->hasShares = figures.pe.has_value();
-            r->pe = figures.pe.value_or(0.0);
-            r->bc = figures.bc.value_or(0);
-            r->totalPackets =
-                static_cast<int>(qMin<qint64>(figures.totalPackets.value_or(0), std::numeric_limits<int>::max()));
+        {
+            QMutexLocker locker(&dataLock);
+            if (r->operUp) {
+                figures = portFigures(*r);
+                r->hasLoad = figures.pu.has_value();
+                r->pu = figures.pu.value_or(0);
+                r->hasShares = figures.pe.has_value();
+                r->pe = figures.pe.value_or(0.0);
+                r->bc = figures.bc.value_or(0);
+                r->totalPackets = static_cast<int>(
+                    qMin<qint64>(figures.totalPackets.value_or(0), std::numeric_limits<int>::max()));
+            }
         }
+        portDetails(r);
     }
     QCoreApplication::processEvents();
     debugLog(QStringLiteral("end getMonOID from "));

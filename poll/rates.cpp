@@ -19,8 +19,8 @@ bool hasPair(const MonRow& row, int slot)
 
 std::optional<qint64> counterRate(const MonRow& row, int slot)
 {
-    const qint64 seconds = (row.curTimes[slot] - row.prevTimes[slot]) / 1000;
-    if (!hasPair(row, slot) || seconds < 1)
+    const qint64 ms = row.curTimes[slot] - row.prevTimes[slot];
+    if (!hasPair(row, slot) || ms < 1000)
         return std::nullopt;
-    return counterChange(row.prevCounters[slot], row.curCounters[slot]) / seconds;
+    return counterChange(row.prevCounters[slot], row.curCounters[slot]) * 1000 / ms;
 }

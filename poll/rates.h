@@ -17,6 +17,6 @@ qint64 counterChange(qint64 previous, qint64 current);
 // and in the one before it, the second later than the first.
 bool hasPair(const MonRow& row, int slot);
 
-// A counter's change over its pair divided by the whole seconds between the two answers,
-// truncated; none without a pair, or with answers less than a second apart.
+// A counter's change per second over the time between its two answers, truncated; none
+// without a pair, or with answers less than a second apart.
 std::optional<qint64> counterRate(const MonRow& row, int slot);

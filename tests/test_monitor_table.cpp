@@ -2,6 +2,7 @@
 // of a row; sorting, resizing, search, and the statistics slots.
 #include "app/communic.h"
 #include "support/monitor_window.h"
+#include "support/row_samples.h"
 #include "ui_mwtrap.h"
 
 #include <QAction>
@@ -93,8 +94,10 @@ private slots:
         row->prevCounters[idxOctetOut] = 1000;
         row->curCounters[idxOctetOut] = 400;  // went down: 599 over 10 s
         row->curCounters[idxSpeed] = 100000000;
+        rowsamples::pairAll(*row, 10000);
         MonRow* fast = monwindow::addRow(window, "10.0.0.2", 6);
         fast->curCounters[idxSpeed] = 2147483648LL;
+        rowsamples::pairAll(*fast, 10000);
 
         QVERIFY(redraw(0).isEmpty());
         redraw(1);
@@ -125,13 +128,14 @@ private slots:
     void rateIntervals()
     {
         MonRow* row = monwindow::addRow(window, "10.0.0.2", 5);
-        rowsamples::setPair(*row, idxUcastIn, 0, 3000, 2500);  // two whole seconds
+        rowsamples::setPair(*row, idxUcastIn, 0, 3000, 2500);
         rowsamples::setPair(*row, idxUcastOut, 0, 3000, 999);
         rowsamples::setPair(*row, idxBcastIn, 0, 3000, 10000);
         row->paired[idxBcastIn] = false;
         row->curCounters[idxSpeed] = 100000000;
+        row->answered[idxSpeed] = true;
         redraw(0);
-        QCOMPARE(cell(0, "UCastIn"), QStringLiteral("1500"));
+        QCOMPARE(cell(0, "UCastIn"), QStringLiteral("1200"));
         QCOMPARE(cell(0, "UCastOut"), QString());
         QCOMPARE(cell(0, "BCastIn"), QString());
         QCOMPARE(cell(0, "Speed"), QStringLiteral("100000000"));
@@ -233,6 +237,7 @@ private slots:
         row->pu = 90;
         row->prevCounters[idxBcastIn] = 1000;
         row->curCounters[idxBcastIn] = 3000;  // 200 per second: over red
+        rowsamples::pairAll(*row, 10000);
         row->macText = "00 11 22 33 44 55 \n52 54 00 11 22 33 \n";
         const QString usage = "On port gi5 devices 10.0.0.2 port usage over 80 persent";
         const QString storm = "On port gi5 devices 10.0.0.2 multiple incoming broadcast packets";

@@ -219,10 +219,9 @@ private slots:
         QCOMPARE(lines[0], QStringLiteral("1,127.0.0.2,gi1,10 (office),66,0.5,1,S0,00 1A 2B 3C 4D 5E,192.0.2.10,-,"
                                           "0,3,98,1,0,0,98,0,1500000000,1000000000,100000000"));
         QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,gi2,,,,,S1,,,,,,,,,,,,,,"));
-        // Polls of the other ports within a second of their last: no figures.
-        QCOMPARE(lines[2].section(',', 0, 8), QStringLiteral("1,127.0.0.3,x1,1 (default),,,,S2,00 1A 2B 3C 4D 5E"));
+        QCOMPARE(lines[2].section(',', 0, 8), QStringLiteral("1,127.0.0.3,x1,1 (default),0,0,0,S2,00 1A 2B 3C 4D 5E"));
         QCOMPARE(lines[3].section(',', 0, 10),
-                 QStringLiteral("1,127.0.0.2,gi3,10 (office),,,,S3,08 00 27 00 00 01,192.0.2.20,-"));
+                 QStringLiteral("1,127.0.0.2,gi3,10 (office),0,0,0,S3,08 00 27 00 00 01,192.0.2.20,-"));
 
         const MonRow* first = rowAt(0);
         QCOMPARE(first->totalPackets, 200);

@@ -22,7 +22,8 @@ private slots:
         QTest::newRow("one wrap") << 4294967295LL << 5000LL << 10000LL << 5001LL << 500LL;
         QTest::newRow("wrap just below the limit") << 4294967000LL << 100LL << 300000LL << 396LL << 1LL;
         QTest::newRow("counter went down") << 1000LL << 400LL << 10000LL << 599LL << 59LL;
-        QTest::newRow("1500 ms is one second") << 0LL << 7LL << 1500LL << 7LL << 7LL;
+        QTest::newRow("over 1500 ms") << 0LL << 7LL << 1500LL << 7LL << 4LL;
+        QTest::newRow("over 10.9 s") << 0LL << 1090LL << 10900LL << 1090LL << 100LL;
         QTest::newRow("999 ms: no rate") << 0LL << 3000LL << 999LL << 3000LL << -1LL;
         QTest::newRow("time went backwards") << 0LL << 3000LL << -5000LL << 3000LL << -1LL;
     }

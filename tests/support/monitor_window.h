@@ -8,7 +8,6 @@
 #include "poll/thread_mon.h"
 #include "snmp/snmp_library.h"
 #include "support/app_folder.h"
-#include "support/row_samples.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +49,7 @@ inline void close(mwTrap* window)
     appfolder::removeFiles({QStringLiteral("setting.txt"), QStringLiteral("controlports.txt")});
 }
 
-// A port that is up, with its last two samples ten seconds apart.
+// A port that is up, with no samples yet.
 inline MonRow* addRow(mwTrap* window, const QString& device, int ifIndex,
                       const QString& socket = QString())
 {
@@ -60,7 +59,6 @@ inline MonRow* addRow(mwTrap* window, const QString& device, int ifIndex,
     row->ifName = QStringLiteral("gi%1").arg(ifIndex);
     row->socket = socket;
     row->operUp = true;
-    rowsamples::pairAll(*row, 10000);
     int count;
     {
         QMutexLocker locker(&dataLock);
