@@ -21,7 +21,7 @@ public:
     SimSwitch &operator=(const SimSwitch &) = delete;
 
     // Puts a UDP relay in front of snmpd (tests/sim/relay.py), which drops or holds back requests
-    // as the fixture's "drop", "late" and "silentFrom" say: an agent that leaves one object
+    // as the fixture's "drop", "lose", "loss", "late" and "silentFrom" say: an agent that leaves one object
     // unanswered. Call before start().
     void putRelayInFront() { m_relayed = true; }
 
