@@ -53,13 +53,11 @@ struct MonRow {
     // switch silent, its states unanswered) moves no slot, so the next pairs span it.
     bool answered[17] = {};
     bool paired[17] = {};
+    // The last poll's figures; 0 where it had none, as for a port with no figures.
     int totalPackets = 0;
     int pu = 0;
     double pe = 0.0;
     int bc = 0;
-    // Whether `pu`, and `pe` with `bc`, are figures of the last poll; else they are 0.
-    bool hasLoad = false;
-    bool hasShares = false;
     bool operUp = false;
     bool adminUp = true;
     QString ipText;

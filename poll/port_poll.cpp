@@ -97,8 +97,6 @@ void setNotUp(MonRow* r)
     r->pe = 0.0;
     r->pu = 0;
     r->totalPackets = 0;
-    r->hasLoad = false;
-    r->hasShares = false;
 }
 
 constexpr int slotCount = std::extent_v<decltype(MonRow::curCounters)>;
@@ -288,9 +286,7 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
             QMutexLocker locker(&dataLock);
             if (r->operUp) {
                 figures = portFigures(*r);
-                r->hasLoad = figures.pu.has_value();
                 r->pu = figures.pu.value_or(0);
-                r->hasShares = figures.pe.has_value();
                 r->pe = figures.pe.value_or(0.0);
                 r->bc = figures.bc.value_or(0);
                 r->totalPackets = static_cast<int>(
