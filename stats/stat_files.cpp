@@ -71,11 +71,12 @@ QString unknownValues()
 
 }  // namespace
 
-QString statUpdateText(const MonRow& row)
+QString statUpdateText(const MonRow& row, qint64 seconds)
 {
+    const QString time = QString::number(seconds);
     // A silent row's samples are the last answered poll's: the file marks the time unknown.
     if (row.silent)
-        return QStringLiteral("N") + unknownValues();
+        return time + unknownValues();
     // Each value from this poll's pairs of samples, the percentages too (the row's own are
     // derived after this write is asked for); a value without them is unknown.
     auto value = [](const auto& figure) {
@@ -86,7 +87,7 @@ QString statUpdateText(const MonRow& row)
     for (const SourceDef& source : sources)
         if (source.counter)
             values << value(counterRate(row, *source.counter));
-    return QStringLiteral("N:") + values.join(QLatin1Char(':'));
+    return time + QLatin1Char(':') + values.join(QLatin1Char(':'));
 }
 
 void writeStatSample(const MonRow& row, int pollPeriod)
@@ -101,19 +102,23 @@ void writeStatSample(const MonRow& row, int pollPeriod)
         rrd_clear_error();
         rrd_create(create.count(), create.vector());
     }
+    // Whole seconds: librrd counts the unknown time of a step in whole seconds, so a step that
+    // is partly unknown would be divided by the wrong known time after sub-second updates. An
+    // update in the second of the last one is refused; the next one then spans both.
+    const time_t now = time(nullptr);
     if (row.silent && pollPeriod > 0) {
         // librrd gives every whole step of one update the value of the step the update begins
         // in: that step is closed first, so that the silence is unknown from the next one on.
         rrd_clear_error();
         const time_t last = rrd_last_r(fileName.toLocal8Bit().constData());
         const time_t stepEnd = (last / pollPeriod + 1) * pollPeriod;
-        if (last > 0 && stepEnd < time(nullptr)) {
+        if (last > 0 && stepEnd < now) {
             RrdArguments close({QStringLiteral("update"), fileName, QString::number(stepEnd) + unknownValues()});
             rrd_clear_error();
             rrd_update(close.count(), close.vector());
         }
     }
-    RrdArguments update({QStringLiteral("update"), fileName, statUpdateText(row)});
+    RrdArguments update({QStringLiteral("update"), fileName, statUpdateText(row, now)});
     rrd_clear_error();
     rrd_update(update.count(), update.vector());
 }

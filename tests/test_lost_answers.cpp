@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(loads[2][0], false);
         QCOMPARE(loads[3][0], false);
         QCOMPARE(loads[9], (QList<bool>{true, true}));
-        QVERIFY(linesWithLoad(lostGet->address()) >= 12);
+        QVERIFY(linesWithLoad(lostGet->address()) >= 8);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
         QVERIFY(knownValues(lostGet->address(), 1, utilSource, 50) >= 1);
         QVERIFY(knownValues(lostGet->address(), 2, utilSource, 10) >= 1);

@@ -141,20 +141,20 @@ private slots:
         QTest::addColumn<qint64>("intervalMs");
         QTest::addColumn<bool>("up");
         QTest::addColumn<QString>("text");
-        QTest::newRow("every pair") << -1 << true << 300000LL << true << "N:" + sampleValues;
+        QTest::newRow("every pair") << -1 << true << 300000LL << true << "1700000300:" + sampleValues;
         QTest::newRow("octetIn unanswered in this poll")
-            << idxOctetIn << true << 300000LL << true << "N:U:8.33333:13:1:2:3:4:5:6:7:8:9:10:U:12";
+            << idxOctetIn << true << 300000LL << true << "1700000300:U:8.33333:13:1:2:3:4:5:6:7:8:9:10:U:12";
         QTest::newRow("speed unanswered in the last poll")
-            << idxSpeed << false << 300000LL << true << "N:U:8.33333:13:1:2:3:4:5:6:7:8:9:10:11:12";
+            << idxSpeed << false << 300000LL << true << "1700000300:U:8.33333:13:1:2:3:4:5:6:7:8:9:10:11:12";
         QTest::newRow("errorIn unanswered in the last poll")
-            << idxErrorIn << false << 300000LL << true << "N:0:U:U:U:2:3:4:5:6:7:8:9:10:11:12";
+            << idxErrorIn << false << 300000LL << true << "1700000300:0:U:U:U:2:3:4:5:6:7:8:9:10:11:12";
         // NUcast counters feed no percentage.
         QTest::newRow("NUcast in unanswered in this poll")
-            << idxNUcastIn << true << 300000LL << true << "N:0:8.33333:13:1:2:3:4:5:6:7:8:U:10:11:12";
+            << idxNUcastIn << true << 300000LL << true << "1700000300:0:8.33333:13:1:2:3:4:5:6:7:8:U:10:11:12";
         // Rates need a whole second; the shares need no interval, the load its milliseconds.
         QTest::newRow("answers 999 ms apart")
-            << -1 << true << 999LL << true << "N:6:8.33333:13" + QStringLiteral(":U").repeated(12);
-        QTest::newRow("port not up") << -1 << true << 300000LL << false << "N:U:U:U:1:2:3:4:5:6:7:8:9:10:11:12";
+            << -1 << true << 999LL << true << "1700000300:6:8.33333:13" + QStringLiteral(":U").repeated(12);
+        QTest::newRow("port not up") << -1 << true << 300000LL << false << "1700000300:U:U:U:1:2:3:4:5:6:7:8:9:10:11:12";
     }
 
     void updateTexts()
@@ -171,7 +171,7 @@ private slots:
             row.answered[slot] = !thisPoll;
         }
         row.operUp = up;
-        QTEST(statUpdateText(row), "text");
+        QTEST(statUpdateText(row, 1700000300), "text");
     }
 
     // A load is stored as its pairs give it.
@@ -180,7 +180,7 @@ private slots:
         MonRow row = sampleRow(QStringLiteral("10.0.0.1"), 5);
         row.curCounters[idxSpeed] = 100000000;
         rowsamples::setPair(row, idxOctetIn, 0, 1500000000, 300000);
-        QCOMPARE(statUpdateText(row).section(QLatin1Char(':'), 1, 1), QStringLiteral("40"));
+        QCOMPARE(statUpdateText(row, 1700000300).section(QLatin1Char(':'), 1, 1), QStringLiteral("40"));
     }
 
     // A silent row writes fifteen unknowns. When its last answered sample came late in a step,
@@ -190,7 +190,7 @@ private slots:
     {
         MonRow row = sampleRow(QStringLiteral("10.0.0.5"), 3);
         row.silent = true;
-        QCOMPARE(statUpdateText(row), QStringLiteral("N") + QStringLiteral(":U").repeated(15));
+        QCOMPARE(statUpdateText(row, 1700000300), QStringLiteral("1700000300") + QStringLiteral(":U").repeated(15));
 
         const QString fileName = statFileName(row.device, 10, row.ifIndex);
         const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -198,7 +198,7 @@ private slots:
         QStringList create = statCreateArguments(fileName, 10);
         create << QStringLiteral("--start") << QString::number(aligned - 100);
         QCOMPARE(callRrd(rrd_create, create), 0);
-        // "N" stamps a sample to the microsecond, as the last one here.
+        // The last answered sample late in its step, at a fraction of a second as an older file may hold.
         for (const QString& t : {QString::number(aligned - 80), QString::number(aligned - 70),
                                  QString::number(aligned - 62) + QStringLiteral(".5")})
             QCOMPARE(callRrd(rrd_update, {"update", fileName, t + QStringLiteral(":5").repeated(15)}), 0);
