@@ -45,6 +45,15 @@ struct MonRow {
     QString socket;
     qint64 prevCounters[17] = {};
     qint64 curCounters[17] = {};
+    // When each slot's two values were answered, in ms since the epoch, taken as each answer came.
+    qint64 prevTimes[17] = {};
+    qint64 curTimes[17] = {};
+    // The slots answered in the row's last answered poll, and those answered in the one before it
+    // as well: only such a pair gives a figure. A poll that learns nothing of the port (its
+    // switch silent, its states unanswered) moves no slot, so the next pairs span it.
+    bool answered[17] = {};
+    bool paired[17] = {};
+    // The last poll's figures; 0 where it had none, as for a port with no figures.
     int totalPackets = 0;
     int pu = 0;
     double pe = 0.0;
@@ -65,9 +74,9 @@ struct MonRow {
     QString blackText;
     QString vlanText;
     bool bcastLatch = false;
-    // The last poll found the switch not answering. The samples are then the last answered
-    // poll's, kept for the first figures after the silence: nothing of them is shown, stored
-    // or alerted meanwhile.
+    // The last poll found the switch not answering, or learnt neither state of the port. The
+    // samples are then the last answered poll's, kept for the first figures after the silence:
+    // nothing of them is shown, stored or alerted meanwhile.
     bool silent = false;
 
     // Forgets the MACs seen on the port and what was found about them.

@@ -26,15 +26,16 @@ wait_for() {  # seconds, then a command that succeeds when ready
 # start_switch ADDRESS [relay]: a simulated switch on ADDRESS:161 (read "public", write
 # "private") serving $work/switch-ADDRESS/fixture.json, which the caller has written; its
 # request log beside it. Sets $switch_pid. With "relay", tests/sim/relay.py takes
-# ADDRESS:161 and hands requests on to snmpd on ADDRESS:1161 as the fixture's "drop", "late"
-# and "silentFrom" keys say.
+# ADDRESS:161 and hands requests on to snmpd on ADDRESS:1161 as the fixture's "drop", "lose",
+# "loss", "late" and "silentFrom" keys say; with $relay_answers set, it logs the answers it
+# hands back in answers.log beside the request log.
 start_switch() {
     dir="$work/switch-$1"
     port=161
     if [ "${2:-}" = relay ]; then
         port=1161
         python3 "$top/tests/sim/relay.py" "$1" "$port" "$dir/fixture.json" "$dir/requests.log" \
-            >"$dir/relay.txt" 2>&1 &
+            ${relay_answers:+"$dir/answers.log"} >"$dir/relay.txt" 2>&1 &
         pids="$pids $!"
     fi
     cat > "$dir/snmpd.conf" <<CONF

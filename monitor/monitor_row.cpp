@@ -14,6 +14,8 @@
 #include <QMutexLocker>
 #include <QTableWidgetItem>
 
+#include <optional>
+
 namespace {
 
 // Redraws in progress. A row-height change redraws the row again from inside its own
@@ -36,10 +38,10 @@ struct CellContent {
     int scale = 0;
     double yellowLevel = 0.0;
     double redLevel = 0.0;
-    qint64 rate = 0;
+    std::optional<qint64> rate;
 };
 
-CellContent cellContent(MonColumn column, const MonRow& port, qint64 seconds)
+CellContent cellContent(MonColumn column, const MonRow& port)
 {
     CellContent cell;
     cell.series = monSeries(column);
@@ -69,7 +71,8 @@ CellContent cellContent(MonColumn column, const MonRow& port, qint64 seconds)
     case MonColumn::Ip: cell.text = port.ipText.trimmed(); break;
     case MonColumn::Dns: cell.text = port.dnsText.trimmed(); break;
     case MonColumn::Speed:
-        if (!port.silent)
+        // The speed as the last poll answered it.
+        if (!port.silent && port.answered[idxSpeed])
             cell.intValue = qint32(port.curCounters[idxSpeed]);
         break;
     case MonColumn::Other: break;
@@ -80,9 +83,8 @@ CellContent cellContent(MonColumn column, const MonRow& port, qint64 seconds)
         // A silent row's samples are the last answered poll's: its rates stay empty.
         if (port.silent)
             break;
-        const int counter = monCounterIndex(column);
-        cell.rate = perSecondRate(port.prevCounters[counter], port.curCounters[counter], seconds);
-        cell.intValue = int(cell.rate);
+        cell.rate = counterRate(port, monCounterIndex(column));
+        cell.intValue = int(cell.rate.value_or(0));
         break;
     }
     }
@@ -123,8 +125,6 @@ void mwTrap::reRow(int row, bool fetch, int col)
     else if (lines == 1 && autoRowHeight)
         ui->twMon->setRowHeight(row, defaultRowHeight);
 
-    const qint64 seconds = sampleInterval(port.prevCounters[paramCount - 1],
-                                          port.curCounters[paramCount - 1], pollperiod);
     if (fetch)
         create_fetch(row);
 
@@ -144,12 +144,13 @@ void mwTrap::reRow(int row, bool fetch, int col)
     for (int c = col < 0 ? 0 : col; c < (col < 0 ? columnCount : col + 1); ++c, ++processed) {
         const QTableWidgetItem* header = ui->twMon->horizontalHeaderItem(c);
         const MonColumn column = monColumn(header ? header->text() : QString());
-        const CellContent cell = cellContent(column, port, seconds);
+        const CellContent cell = cellContent(column, port);
 
-        if (column == MonColumn::BcastIn && raiseAlerts) {
+        // A counter without a pair of samples leaves the latch as it was.
+        if (column == MonColumn::BcastIn && raiseAlerts && cell.rate) {
             const LatchStep step =
                 broadcastLatchStep(port.bcastLatch, port.prevCounters[idxBcastIn],
-                                   port.curCounters[idxBcastIn], cell.rate, limit_bcpc_yellow,
+                                   port.curCounters[idxBcastIn], *cell.rate, limit_bcpc_yellow,
                                    limit_bcpc_red);
             port.bcastLatch = step.latch;
             {
@@ -163,7 +164,7 @@ void mwTrap::reRow(int row, bool fetch, int col)
                 if (level == 0)
                     continue;
                 raise(text, QString(), level);
-                logBoth(text + QStringLiteral(" (") + QString::number(cell.rate)
+                logBoth(text + QStringLiteral(" (") + QString::number(*cell.rate)
                         + QLatin1Char(')'));
             }
         }

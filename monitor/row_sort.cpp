@@ -2,17 +2,24 @@
 
 #include "app/globals.h"
 #include "monitor/monitor_columns.h"
+#include "poll/rates.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 // Texts compare by their UTF-16 code units, whatever the locale; counter columns by
-// the raw change between the two samples, neither per second nor corrected for a wrap.
+// the raw change between the two samples, neither per second nor corrected for a wrap,
+// and a counter without a pair of samples below every change; the speed as last answered.
 bool lessBy(MonColumn key, const MonRow* a, const MonRow* b)
 {
     auto change = [](const MonRow* row, int counter) {
-        return row->curCounters[counter] - row->prevCounters[counter];
+        return hasPair(*row, counter) ? row->curCounters[counter] - row->prevCounters[counter]
+                                      : std::numeric_limits<qint64>::min();
+    };
+    auto speed = [](const MonRow* row) {
+        return row->answered[idxSpeed] && !row->silent ? row->curCounters[idxSpeed] : -1;
     };
     switch (key) {
     case MonColumn::Unit: return a->device < b->device;
@@ -25,7 +32,7 @@ bool lessBy(MonColumn key, const MonRow* a, const MonRow* b)
     case MonColumn::Mac: return a->macText < b->macText;
     case MonColumn::Ip: return a->ipText < b->ipText;
     case MonColumn::Dns: return a->dnsText < b->dnsText;
-    case MonColumn::Speed: return a->curCounters[idxSpeed] < b->curCounters[idxSpeed];
+    case MonColumn::Speed: return speed(a) < speed(b);
     case MonColumn::Other: return false;
     default: {
         const int counter = monCounterIndex(key);

@@ -6,11 +6,35 @@
 #include <algorithm>
 #include <limits>
 
-PortFigures portFigures(const qint64* previous, const qint64* current, int timeSlot)
+namespace {
+
+// The load in percent: each octet counter's change over its own pair's interval, the speed
+// cut down to whole multiples of 800000 bit/s (8 bits × 100 % × 1000 ms). With equal intervals
+// this is the two changes' sum over (speed / 800000) × interval. 128-bit, as the product of two
+// intervals of a long silence and the speed passes 64 bits.
+std::optional<int> load(const MonRow& row, qint64 in, qint64 out)
+{
+    const qint64 speed = std::max(row.curCounters[idxSpeed], row.prevCounters[idxSpeed]);
+    const __int128 tIn = row.curTimes[idxOctetIn] - row.prevTimes[idxOctetIn];
+    const __int128 tOut = row.curTimes[idxOctetOut] - row.prevTimes[idxOctetOut];
+    const __int128 divisor = __int128(speed / 800000) * tIn * tOut;
+    if (divisor <= 0)
+        return std::nullopt;
+    const __int128 percent = (in * tOut + out * tIn) / divisor;
+    return int(std::clamp<__int128>(percent, 0, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+PortFigures portFigures(const MonRow& row)
 {
     PortFigures f;
-    auto change = [&](int slot) {
-        return static_cast<int>(counterChange(previous[slot], current[slot]));
+    if (row.silent || !row.operUp)
+        return f;
+    auto change = [&row](int slot) -> std::optional<int> {
+        if (!hasPair(row, slot))
+            return std::nullopt;
+        return int(counterChange(row.prevCounters[slot], row.curCounters[slot]));
     };
     CounterChanges& c = f.changes;
     c.ucastIn = change(idxUcastIn);
@@ -21,25 +45,25 @@ PortFigures portFigures(const qint64* previous, const qint64* current, int timeS
     c.mcastOut = change(idxMcastOut);
     c.bcastOut = change(idxBcastOut);
     c.errorOut = change(idxErrorOut);
-    f.totalPackets = qint64(c.ucastIn) + c.mcastIn + c.bcastIn + c.errorIn + c.ucastOut
-                     + c.mcastOut + c.bcastOut + c.errorOut;
+    c.octetIn = change(idxOctetIn);
+    c.octetOut = change(idxOctetOut);
 
-    if (current[idxSpeed] > 0) {
-        c.octetIn = change(idxOctetIn);
-        c.octetOut = change(idxOctetOut);
-        const qint64 speed = std::max(current[idxSpeed], previous[idxSpeed]);
-        const qint64 interval = current[timeSlot] - previous[timeSlot];
-        // Speed in whole multiples of 800000 bit/s: 8 bits × 100 % × 1000 ms.
-        const qint64 divisor = (speed / 800000) * interval;
-        if (divisor > 0) {
-            const qint64 load = (qint64(c.octetIn) + c.octetOut) / divisor;
-            f.pu = static_cast<int>(std::clamp<qint64>(load, 0, std::numeric_limits<int>::max()));
-        }
-    }
+    if (c.octetIn && c.octetOut && hasPair(row, idxSpeed))
+        f.pu = load(row, *c.octetIn, *c.octetOut);
 
-    if (f.totalPackets > 0) {
-        f.pe = 100.0 * double(qint64(c.errorIn) + c.errorOut) / double(f.totalPackets);
-        f.bc = static_cast<int>(qint64(c.bcastIn) * 100 / f.totalPackets);
+    const std::optional<int> packets[] = {c.ucastIn, c.mcastIn, c.bcastIn, c.errorIn,
+                                          c.ucastOut, c.mcastOut, c.bcastOut, c.errorOut};
+    if (!std::all_of(std::begin(packets), std::end(packets), [](const auto& p) { return p.has_value(); }))
+        return f;
+    qint64 total = 0;
+    for (const auto& p : packets)
+        total += *p;
+    f.totalPackets = total;
+    f.pe = 0.0;
+    f.bc = 0;
+    if (total > 0) {
+        f.pe = 100.0 * double(qint64(*c.errorIn) + *c.errorOut) / double(total);
+        f.bc = static_cast<int>(qint64(*c.bcastIn) * 100 / total);
     }
     return f;
 }

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <type_traits>
+
 namespace {
 
 QStringList textLines(const QString& text)
@@ -152,31 +154,50 @@ SharedPorts sharedIpPorts(const QString& ipText, const QString& vlanText, const 
     return shared;
 }
 
-QString portLine(const MonRow& row, const CounterChanges& c)
+namespace {
+
+// A figure of the port line; empty when the poll has none.
+template <typename T>
+QString lineFigure(const std::optional<T>& figure)
 {
+    if (!figure)
+        return QString();
+    if constexpr (std::is_floating_point_v<T>)
+        return QString::number(*figure, 'g', 6);
+    else
+        return QString::number(*figure);
+}
+
+}  // namespace
+
+QString portLine(const MonRow& row, const PortFigures& f)
+{
+    const CounterChanges& c = f.changes;
+    // The speed as this poll answered it.
+    const bool speedKnown = !row.silent && row.answered[idxSpeed];
     const QStringList fields{
         row.operUp ? QStringLiteral("1") : QStringLiteral("0"),
         row.device,
         row.ifName,
         lineField(row.vlanText),
-        QString::number(row.pu),
-        QString::number(row.pe, 'g', 6),
-        QString::number(row.bc),
+        lineFigure(f.pu),
+        lineFigure(f.pe),
+        lineFigure(f.bc),
         row.socket,
         lineField(row.macText),
         lineField(row.ipText),
         lineField(row.dnsText),
-        QString::number(c.mcastIn),
-        QString::number(c.bcastIn),
-        QString::number(c.ucastIn),
-        QString::number(c.errorIn),
-        QString::number(c.mcastOut),
-        QString::number(c.bcastOut),
-        QString::number(c.ucastOut),
-        QString::number(c.errorOut),
-        QString::number(c.octetIn),
-        QString::number(c.octetOut),
-        QString::number(row.curCounters[idxSpeed]),
+        lineFigure(c.mcastIn),
+        lineFigure(c.bcastIn),
+        lineFigure(c.ucastIn),
+        lineFigure(c.errorIn),
+        lineFigure(c.mcastOut),
+        lineFigure(c.bcastOut),
+        lineFigure(c.ucastOut),
+        lineFigure(c.errorOut),
+        lineFigure(c.octetIn),
+        lineFigure(c.octetOut),
+        speedKnown ? QString::number(row.curCounters[idxSpeed]) : QString(),
     };
     return fields.join(QLatin1Char(','));
 }

@@ -57,8 +57,9 @@ SharedPorts sharedMacPorts(const QString& macText, const QList<OtherPort>& other
 // Only ports whose VLAN texts overlap with this one count; "-" lines never do.
 SharedPorts sharedIpPorts(const QString& ipText, const QString& vlanText, const QList<OtherPort>& others);
 
-// The port line of the event log, without the date in front.
-QString portLine(const MonRow& row, const CounterChanges& changes);
+// The port line of the event log, without the date in front: the poll's figures, each field
+// empty where the poll has none, and the speed when the poll answered it.
+QString portLine(const MonRow& row, const PortFigures& figures);
 
 // The details step of a poll (monitor thread, no lock held): rebuilds the row's texts
 // and findings, sends the red messages and then asks for the row's redraw.

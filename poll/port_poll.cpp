@@ -16,9 +16,7 @@
 #include <QMutexLocker>
 #include <QObject>
 
-#include <algorithm>
 #include <array>
-#include <iterator>
 #include <limits>
 #include <type_traits>
 
@@ -101,36 +99,42 @@ void setNotUp(MonRow* r)
     r->totalPackets = 0;
 }
 
-// The counter and time slots of a row, as they stood before a poll.
-struct Samples {
-    std::array<qint64, std::extent_v<decltype(MonRow::prevCounters)>> prev, cur;
+constexpr int slotCount = std::extent_v<decltype(MonRow::curCounters)>;
+
+// What one poll's answers gave, slot by slot, each with the time it came.
+struct Answers {
+    std::array<qint64, slotCount> value{}, time{};
+    std::array<bool, slotCount> answered{};
 };
 
-Samples samplesOf(const MonRow* r)
+// The poll's answers become the row's current samples; a slot not answered keeps its last
+// value but has no pair until it is answered in two answered polls in a row. Call with
+// dataLock held.
+void keepAnswers(MonRow* r, const Answers& a)
 {
-    Samples s;
-    std::copy(std::begin(r->prevCounters), std::end(r->prevCounters), s.prev.begin());
-    std::copy(std::begin(r->curCounters), std::end(r->curCounters), s.cur.begin());
-    return s;
-}
-
-void restoreSamples(MonRow* r, const Samples& s)
-{
-    std::copy(s.prev.cbegin(), s.prev.cend(), std::begin(r->prevCounters));
-    std::copy(s.cur.cbegin(), s.cur.cend(), std::begin(r->curCounters));
+    for (int k = 0; k < slotCount; ++k) {
+        r->paired[k] = a.answered[k] && r->answered[k];
+        r->answered[k] = a.answered[k];
+        if (!a.answered[k])
+            continue;
+        r->prevCounters[k] = r->curCounters[k];
+        r->prevTimes[k] = r->curTimes[k];
+        r->curCounters[k] = a.value[k];
+        r->curTimes[k] = a.time[k];
+    }
 }
 
 enum class RequestsEnd {
-    Sent,        // every request sent, or the rest skipped for a port found down
-    Unanswered,  // the switch answered nothing (it is marked silent)
-    Abandoned,   // the stop request, or an OID that does not parse: the poll ends here
+    Sent,          // every request sent, or the rest skipped for a port found down
+    Unanswered,    // the switch answered nothing (it is marked silent)
+    StateUnknown,  // the port's operational or administrative state went unanswered
+    Abandoned,     // the stop request, or an OID that does not parse: the poll ends here
 };
 
-// Requests 0 to paramCount − 1 of a poll, each answer moved into the row's slots. An object
-// the switch leaves unanswered while it answers others is not asked for a while: its slots
-// stay as for no answer.
+// Requests 0 to paramCount − 1 of a poll, each answer kept in `answers`. An object the switch
+// leaves unanswered while it answers others is not asked for a while: its slot has no answer.
 RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& device, const QString& community,
-                         int ifIndex, const QStringList& oids, QString* label)
+                         int ifIndex, const QStringList& oids, QString* label, Answers* answers)
 {
     for (int k = 0; k < oids.size(); ++k) {
         // A closing window does not wait for the rest of a slow switch's requests.
@@ -155,6 +159,8 @@ RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& de
             if (noteObjectRequest(device, community, oids[k], result) == RequestOutcome::SwitchSilent)
                 return RequestsEnd::Unanswered;
         }
+        // The counter was read about when its answer came.
+        const qint64 answeredAt = QDateTime::currentMSecsSinceEpoch();
 
         QString failure;
         bool down = false;
@@ -166,17 +172,17 @@ RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& de
                     if (r->ifName.isEmpty() && var)
                         r->ifName = nameText(var->octets);
                     *label = portLabel(r);
-                } else {
-                    r->prevCounters[k - 1] = r->curCounters[k - 1];
-                    if (var && carriesInteger(var->type))
-                        r->curCounters[k - 1] = static_cast<quint32>(var->integer);
+                } else if (var && carriesInteger(var->type)) {
+                    answers->value[k - 1] = static_cast<quint32>(var->integer);
+                    answers->time[k - 1] = answeredAt;
+                    answers->answered[k - 1] = true;
                 }
             } else if (asked) {
                 failure = failureText(result, *label);
             }
             if (k >= 3) {
-                r->operUp = r->curCounters[idxOper] == 1;
-                r->adminUp = r->curCounters[idxAdmin] == 1;
+                r->operUp = answers->value[idxOper] == 1;
+                r->adminUp = answers->value[idxAdmin] == 1;
                 down = !r->operUp;
                 if (down)
                     setNotUp(r);
@@ -184,6 +190,9 @@ RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& de
         }
         if (!failure.isEmpty())
             status(failure);
+        // A port whose state is not known tells nothing of its counters.
+        if (k == 2 && !(answers->answered[idxOper] && answers->answered[idxAdmin]))
+            return RequestsEnd::StateUnknown;
         // A port that is down costs no more requests than its name, states and one counter.
         if (down)
             return RequestsEnd::Sent;
@@ -220,7 +229,6 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
         vlanRoot = oidTableVLAN;
         oids = requestOids();
     }
-    const int timeSlot = oids.size() - 1;
     // "Update" or a switched port asks the switch again, whatever the pass found.
     if (!inPass && askSilentSwitch)
         forgetSwitchSilent(device);
@@ -242,28 +250,18 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
             debugLog(QStringLiteral("end getMonOID Monitoring may not start"));
             return;
         }
-        Samples before;
-        {
-            QMutexLocker locker(&dataLock);
-            before = samplesOf(r);
-            r->prevCounters[timeSlot] = r->curCounters[timeSlot];
-            r->curCounters[timeSlot] = QDateTime::currentDateTime().toMSecsSinceEpoch();
-        }
         debugLog(QStringLiteral("getMonOID unit ") + device + QStringLiteral(" port ") + label);
-        switch (sendRequests(session, r, device, community, ifIndex, oids, &label)) {
-        case RequestsEnd::Abandoned:
-            return;
-        case RequestsEnd::Sent:
-            answered = true;
-            break;
-        case RequestsEnd::Unanswered: {
-            // The next answered poll then derives its figures over the whole time since the
-            // last answered one, the time its counters' changes span.
+        Answers answers;
+        const RequestsEnd end = sendRequests(session, r, device, community, ifIndex, oids, &label, &answers);
+        // A poll that learnt nothing of the port keeps the last answered poll's samples: the
+        // next answered poll then derives its figures over the whole time since that one.
+        answered = end == RequestsEnd::Sent;
+        if (answered || end == RequestsEnd::Abandoned) {
             QMutexLocker locker(&dataLock);
-            restoreSamples(r, before);
-            break;
+            keepAnswers(r, answers);
         }
-        }
+        if (end == RequestsEnd::Abandoned)
+            return;
     }
     if (!answered) {
         status(failureText(snmplib::Status::Timeout, label));
@@ -280,18 +278,21 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
     if (inPass)
         emit communic->sendRRD(position);
 
-    CounterChanges changes;
+    // The figures come before the details, whose redraw then shows this poll's figures.
+    PortFigures figures;
     if (firstPassDone) {
-        portDetails(r);
-        QMutexLocker locker(&dataLock);
-        if (r->operUp) {
-            const PortFigures f = portFigures(r->prevCounters, r->curCounters, timeSlot);
-            changes = f.changes;
-            r->pu = f.pu;
-            r->pe = f.pe;
-            r->bc = f.bc;
-            r->totalPackets = static_cast<int>(qMin<qint64>(f.totalPackets, std::numeric_limits<int>::max()));
+        {
+            QMutexLocker locker(&dataLock);
+            if (r->operUp) {
+                figures = portFigures(*r);
+                r->pu = figures.pu.value_or(0);
+                r->pe = figures.pe.value_or(0.0);
+                r->bc = figures.bc.value_or(0);
+                r->totalPackets = static_cast<int>(
+                    qMin<qint64>(figures.totalPackets.value_or(0), std::numeric_limits<int>::max()));
+            }
         }
+        portDetails(r);
     }
     QCoreApplication::processEvents();
     debugLog(QStringLiteral("end getMonOID from "));
@@ -299,7 +300,7 @@ void getMonOID(const QString& community, int row, bool firstPassDone, bool inPas
     QString line;
     {
         QMutexLocker locker(&dataLock);
-        line = portLine(*r, changes);
+        line = portLine(*r, figures);
     }
     eventLog(line);
 }

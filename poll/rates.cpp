@@ -12,15 +12,15 @@ qint64 counterChange(qint64 previous, qint64 current)
     return qint32(prev + quint32(counterWrap) - cur);
 }
 
-qint64 sampleInterval(qint64 previousMs, qint64 currentMs, int pollPeriod)
+bool hasPair(const MonRow& row, int slot)
 {
-    const qint64 seconds = (currentMs - previousMs) / 1000;
-    return seconds > 0 ? seconds : pollPeriod;
+    return row.paired[slot] && row.curTimes[slot] > row.prevTimes[slot];
 }
 
-qint64 perSecondRate(qint64 previous, qint64 current, qint64 seconds)
+std::optional<qint64> counterRate(const MonRow& row, int slot)
 {
-    if (seconds <= 0)
-        return 0;
-    return counterChange(previous, current) / seconds;
+    const qint64 ms = row.curTimes[slot] - row.prevTimes[slot];
+    if (!hasPair(row, slot) || ms < 1000)
+        return std::nullopt;
+    return counterChange(row.prevCounters[slot], row.curCounters[slot]) * 1000 / ms;
 }

@@ -4,14 +4,19 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
+struct MonRow;
+
 // The change of a 32-bit counter between two samples (held zero-extended in 64 bits):
 // a forward move, also across one wrap, is the true increase; a counter that went
 // down (a restarted switch) counts from its previous value to the wrap.
 qint64 counterChange(qint64 previous, qint64 current);
 
-// Whole seconds between two sample times in milliseconds; the poll period when that
-// is not positive.
-qint64 sampleInterval(qint64 previousMs, qint64 currentMs, int pollPeriod);
+// Whether a slot's two samples may give a figure: answered in the row's last answered poll
+// and in the one before it, the second later than the first.
+bool hasPair(const MonRow& row, int slot);
 
-// change / seconds, truncated; 0 when there is no positive interval to divide by.
-qint64 perSecondRate(qint64 previous, qint64 current, qint64 seconds);
+// A counter's change per second over the time between its two answers, truncated; none
+// without a pair, or with answers less than a second apart.
+std::optional<qint64> counterRate(const MonRow& row, int slot);

@@ -3,12 +3,12 @@
 #include "app/globals.h"
 #include "app/logs.h"
 #include "app/mwtrap.h"
+#include "poll/figures.h"
 #include "poll/rates.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <cmath>
 #include <ctime>
 #include <rrd.h>
 
@@ -71,23 +71,23 @@ QString unknownValues()
 
 }  // namespace
 
-QString statUpdateText(const MonRow& row, int pollPeriod)
+QString statUpdateText(const MonRow& row, qint64 seconds)
 {
+    const QString time = QString::number(seconds);
     // A silent row's samples are the last answered poll's: the file marks the time unknown.
     if (row.silent)
-        return QStringLiteral("N") + unknownValues();
-    const qint64 seconds = sampleInterval(row.prevCounters[paramCount - 1],
-                                          row.curCounters[paramCount - 1], pollPeriod);
-    // An error share that is not a number is written as unknown.
-    QStringList values = {QString::number(row.pu),
-                          std::isfinite(row.pe) ? QString::number(row.pe, 'g', 6)
-                                                : QStringLiteral("U"),
-                          QString::number(row.bc)};
+        return time + unknownValues();
+    // Each value from this poll's pairs of samples, the percentages too (the row's own are
+    // derived after this write is asked for); a value without them is unknown.
+    auto value = [](const auto& figure) {
+        return figure ? QString::number(*figure) : QStringLiteral("U");
+    };
+    const PortFigures figures = portFigures(row);
+    QStringList values = {value(figures.pu), value(figures.pe), value(figures.bc)};
     for (const SourceDef& source : sources)
         if (source.counter)
-            values << QString::number(perSecondRate(row.prevCounters[*source.counter],
-                                                    row.curCounters[*source.counter], seconds));
-    return QStringLiteral("N:") + values.join(QLatin1Char(':'));
+            values << value(counterRate(row, *source.counter));
+    return time + QLatin1Char(':') + values.join(QLatin1Char(':'));
 }
 
 void writeStatSample(const MonRow& row, int pollPeriod)
@@ -102,19 +102,23 @@ void writeStatSample(const MonRow& row, int pollPeriod)
         rrd_clear_error();
         rrd_create(create.count(), create.vector());
     }
+    // Whole seconds: librrd counts the unknown time of a step in whole seconds, so a step that
+    // is partly unknown would be divided by the wrong known time after sub-second updates. An
+    // update in the second of the last one is refused; the next one then spans both.
+    const time_t now = time(nullptr);
     if (row.silent && pollPeriod > 0) {
         // librrd gives every whole step of one update the value of the step the update begins
         // in: that step is closed first, so that the silence is unknown from the next one on.
         rrd_clear_error();
         const time_t last = rrd_last_r(fileName.toLocal8Bit().constData());
         const time_t stepEnd = (last / pollPeriod + 1) * pollPeriod;
-        if (last > 0 && stepEnd < time(nullptr)) {
+        if (last > 0 && stepEnd < now) {
             RrdArguments close({QStringLiteral("update"), fileName, QString::number(stepEnd) + unknownValues()});
             rrd_clear_error();
             rrd_update(close.count(), close.vector());
         }
     }
-    RrdArguments update({QStringLiteral("update"), fileName, statUpdateText(row, pollPeriod)});
+    RrdArguments update({QStringLiteral("update"), fileName, statUpdateText(row, now)});
     rrd_clear_error();
     rrd_update(update.count(), update.vector());
 }

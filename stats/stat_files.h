@@ -31,9 +31,10 @@ QString statFileName(const QString& device, int pollPeriod, int ifIndex);
 // The arguments of the file's creation, from "create" on.
 QStringList statCreateArguments(const QString& fileName, int pollPeriod);
 
-// "N:" and the fifteen values of a row's last interval, in source order; fifteen unknowns
-// for a row whose switch did not answer.
-QString statUpdateText(const MonRow& row, int pollPeriod);
+// The update of a row's file at `seconds` since the epoch: the time, ":" and the fifteen values
+// of the row's last poll, in source order, each from the pairs of samples it needs and unknown
+// without them; fifteen unknowns for a silent row.
+QString statUpdateText(const MonRow& row, qint64 seconds);
 
 // Adds the row's sample to its file, creating the file first when it is missing; something
 // else than a regular file in its place is left alone. Failures are silent: the library's

@@ -2,6 +2,7 @@
 // of a row; sorting, resizing, search, and the statistics slots.
 #include "app/communic.h"
 #include "support/monitor_window.h"
+#include "support/row_samples.h"
 #include "ui_mwtrap.h"
 
 #include <QAction>
@@ -93,8 +94,10 @@ private slots:
         row->prevCounters[idxOctetOut] = 1000;
         row->curCounters[idxOctetOut] = 400;  // went down: 599 over 10 s
         row->curCounters[idxSpeed] = 100000000;
+        rowsamples::pairAll(*row, 10000);
         MonRow* fast = monwindow::addRow(window, "10.0.0.2", 6);
         fast->curCounters[idxSpeed] = 2147483648LL;
+        rowsamples::pairAll(*fast, 10000);
 
         QVERIFY(redraw(0).isEmpty());
         redraw(1);
@@ -120,19 +123,25 @@ private slots:
                 >= window->fontMetrics().horizontalAdvance("00 11 22 33 44 55") + window->cellMargin);
     }
 
-    // Two samples in the same second: the poll period is the interval; with no period
-    // either there is nothing to divide by and no rate.
+    // A rate spans the time between its counter's two answers; answers less than a second
+    // apart give none, and so does a counter unanswered in one of the two polls: an empty cell.
     void rateIntervals()
     {
         MonRow* row = monwindow::addRow(window, "10.0.0.2", 5);
-        row->curCounters[paramCount - 1] = row->prevCounters[paramCount - 1] + 400;
-        row->prevCounters[idxUcastIn] = 0;
-        row->curCounters[idxUcastIn] = 3000;
+        rowsamples::setPair(*row, idxUcastIn, 0, 3000, 2500);
+        rowsamples::setPair(*row, idxUcastOut, 0, 3000, 999);
+        rowsamples::setPair(*row, idxBcastIn, 0, 3000, 10000);
+        row->paired[idxBcastIn] = false;
+        row->curCounters[idxSpeed] = 100000000;
+        row->answered[idxSpeed] = true;
         redraw(0);
-        QCOMPARE(cell(0, "UCastIn"), QStringLiteral("10"));
-        pollperiod = 0;
+        QCOMPARE(cell(0, "UCastIn"), QStringLiteral("1200"));
+        QCOMPARE(cell(0, "UCastOut"), QString());
+        QCOMPARE(cell(0, "BCastIn"), QString());
+        QCOMPARE(cell(0, "Speed"), QStringLiteral("100000000"));
+        row->answered[idxSpeed] = false;
         redraw(0);
-        QCOMPARE(cell(0, "UCastIn"), QString());
+        QCOMPARE(cell(0, "Speed"), QString());
     }
 
     void thresholdAlert()
@@ -228,6 +237,7 @@ private slots:
         row->pu = 90;
         row->prevCounters[idxBcastIn] = 1000;
         row->curCounters[idxBcastIn] = 3000;  // 200 per second: over red
+        rowsamples::pairAll(*row, 10000);
         row->macText = "00 11 22 33 44 55 \n52 54 00 11 22 33 \n";
         const QString usage = "On port gi5 devices 10.0.0.2 port usage over 80 persent";
         const QString storm = "On port gi5 devices 10.0.0.2 multiple incoming broadcast packets";

@@ -178,6 +178,8 @@ private slots:
         QTEST(lineField(text), "field");
     }
 
+    // The poll's figures; a figure the poll has none of leaves its field empty, and so does a
+    // speed the poll did not answer.
     void portLineFields()
     {
         MonRow row;
@@ -186,26 +188,38 @@ private slots:
         row.socket = QStringLiteral("A-12");
         row.operUp = true;
         row.vlanText = QStringLiteral("10 (office)\n20");
-        row.pu = 40;
-        row.pe = 0.5;
-        row.bc = 1;
+        row.pu = 77;  // the row's own figures are not the poll's
         row.curCounters[idxSpeed] = 100000000;
-        CounterChanges c;
+        row.answered[idxSpeed] = true;
+        PortFigures f;
+        f.pu = 40;
+        f.pe = 0.5;
+        f.bc = 1;
+        CounterChanges& c = f.changes;
         c.mcastIn = 1, c.bcastIn = 2, c.ucastIn = 3, c.errorIn = 4;
         c.mcastOut = 5, c.bcastOut = 6, c.ucastOut = 7, c.errorOut = 8;
         c.octetIn = 9, c.octetOut = 10;
-        QCOMPARE(portLine(row, c),
+        QCOMPARE(portLine(row, f),
                  QStringLiteral("1,127.0.0.2,gi1,10 (office);20,40,0.5,1,A-12,,,,1,2,3,4,5,6,7,8,9,10,100000000"));
 
-        row.operUp = false;
+        f.pu.reset();
+        c.errorIn.reset();
+        c.octetOut = 0;
+        f.pe = 1.0 / 3;
         row.macText = macA + "\n" + macB + "\n";
         row.ipText = QStringLiteral("192.0.2.10; 192.0.2.11\n-\n");
         row.dnsText = QStringLiteral("-; -\n-\n");
-        row.pe = 1.0 / 3;
-        QCOMPARE(portLine(row, CounterChanges()),
-                 QStringLiteral("0,127.0.0.2,gi1,10 (office);20,40,0.333333,1,A-12,"
+        QCOMPARE(portLine(row, f),
+                 QStringLiteral("1,127.0.0.2,gi1,10 (office);20,,0.333333,1,A-12,"
                                 "00 1A 2B 3C 4D 5E;08 00 27 00 00 01,192.0.2.10; 192.0.2.11;-,-; -;-,"
-                                "0,0,0,0,0,0,0,0,0,0,100000000"));
+                                "1,2,3,,5,6,7,8,9,0,100000000"));
+
+        row.operUp = false;
+        row.answered[idxSpeed] = false;
+        QCOMPARE(portLine(row, PortFigures()).section(QLatin1Char(','), 11),
+                 QStringLiteral(",,,,,,,,,,"));
+        QCOMPARE(portLine(row, PortFigures()).section(QLatin1Char(','), 0, 7),
+                 QStringLiteral("0,127.0.0.2,gi1,10 (office);20,,,,A-12"));
     }
 };
 

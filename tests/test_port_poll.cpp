@@ -185,9 +185,10 @@ private slots:
         pass(false);
         const QStringList lines = loglines::portLines();
         QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines[0], QStringLiteral("1,127.0.0.2,gi1,,0,0,0,S0,,,,0,0,0,0,0,0,0,0,0,0,100000000"));
-        QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,gi2,,0,0,0,S1,,,,0,0,0,0,0,0,0,0,0,0,0"));
-        QCOMPARE(lines[2], QStringLiteral("1,127.0.0.3,x1,,0,0,0,S2,,,,0,0,0,0,0,0,0,0,0,0,100000000"));
+        // No figures in the first pass; the speed of the port that is down was not asked.
+        QCOMPARE(lines[0], QStringLiteral("1,127.0.0.2,gi1,,,,,S0,,,,,,,,,,,,,,100000000"));
+        QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,gi2,,,,,S1,,,,,,,,,,,,,,"));
+        QCOMPARE(lines[2], QStringLiteral("1,127.0.0.3,x1,,,,,S2,,,,,,,,,,,,,,100000000"));
 
         // The port that is down: its name, two states and one counter.
         QCOMPARE(parameterGets(a->requests(), 2), portGets(2).mid(0, 4));
@@ -207,7 +208,8 @@ private slots:
         }
         pass(false);
         // As if the first poll of port 1 had been five minutes ago.
-        rowAt(0)->curCounters[16] -= 300000;
+        for (qint64& time : rowAt(0)->curTimes)
+            time -= 300000;
         QFile::remove(loglines::eventLogName());
         pass(true);
 
@@ -216,7 +218,7 @@ private slots:
         // Octet changes of 1.5e9 and 1e9 over about 300 s at 100 Mbit/s: 66 %.
         QCOMPARE(lines[0], QStringLiteral("1,127.0.0.2,gi1,10 (office),66,0.5,1,S0,00 1A 2B 3C 4D 5E,192.0.2.10,-,"
                                           "0,3,98,1,0,0,98,0,1500000000,1000000000,100000000"));
-        QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,gi2,,0,0,0,S1,,,,0,0,0,0,0,0,0,0,0,0,0"));
+        QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,gi2,,,,,S1,,,,,,,,,,,,,,"));
         QCOMPARE(lines[2].section(',', 0, 8), QStringLiteral("1,127.0.0.3,x1,1 (default),0,0,0,S2,00 1A 2B 3C 4D 5E"));
         QCOMPARE(lines[3].section(',', 0, 10),
                  QStringLiteral("1,127.0.0.2,gi3,10 (office),0,0,0,S3,08 00 27 00 00 01,192.0.2.20,-"));
@@ -264,14 +266,17 @@ private slots:
         QVERIFY(!rowAt(0)->macShared && !rowAt(2)->macShared);
     }
 
-    // An answer of another type carries no counter value: the slot stays as it was.
+    // An answer of another type carries no counter value: the slot stays as it was, and has
+    // no sample of this poll.
     void onlyIntegerTypesCount()
     {
         oidOctetIn = QStringLiteral("1.3.6.1.2.1.2.2.1.2");  // ifDescr, an OCTET STRING
+        getMonOID(community, 0, false, true);
         rowAt(0)->curCounters[idxOctetIn] = 777;
         getMonOID(community, 0, false, true);
         QCOMPARE(rowAt(0)->curCounters[idxOctetIn], 777LL);
-        QCOMPARE(rowAt(0)->prevCounters[idxOctetIn], 777LL);
+        QVERIFY(!rowAt(0)->answered[idxOctetIn] && !rowAt(0)->paired[idxOctetIn]);
+        QVERIFY(rowAt(0)->answered[idxOctetOut] && rowAt(0)->paired[idxOctetOut]);
     }
 
     void withoutVlanIdRequest()
@@ -283,8 +288,8 @@ private slots:
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         getMonOID(community, 4, false, true);  // same switch as row 3: no refresh
         QCOMPARE(gets(a->requests()), portGets(4).mid(0, 16));
-        QVERIFY(rowAt(4)->curCounters[15] >= before);
-        QCOMPARE(rowAt(4)->curCounters[16], 0LL);
+        QVERIFY(rowAt(4)->answered[idxNUcastOut] && rowAt(4)->curTimes[idxNUcastOut] >= before);
+        QVERIFY(!rowAt(4)->answered[15]);
     }
 };
 

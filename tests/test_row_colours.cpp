@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "poll/rates.h"
 #include "monitor/row_colours.h"
+#include "support/row_samples.h"
 
 #include <QtTest>
 
@@ -15,20 +16,16 @@ private slots:
         QTest::addColumn<qint64>("previous");
         QTest::addColumn<qint64>("current");
         QTest::addColumn<qint64>("intervalMs");
-        QTest::addColumn<int>("pollPeriod");
         QTest::addColumn<qint64>("change");
-        QTest::addColumn<qint64>("rate");
-        QTest::newRow("forward") << 100LL << 3100LL << 10000LL << 300 << 3000LL << 300LL;
-        QTest::newRow("one wrap") << 4294967295LL << 5000LL << 10000LL << 300 << 5001LL << 500LL;
-        QTest::newRow("wrap just below the limit")
-            << 4294967000LL << 100LL << 300000LL << 300 << 396LL << 1LL;
-        QTest::newRow("counter went down") << 1000LL << 400LL << 10000LL << 300 << 599LL << 59LL;
-        QTest::newRow("1500 ms is one second") << 0LL << 7LL << 1500LL << 300 << 7LL << 7LL;
-        QTest::newRow("999 ms falls back to the period")
-            << 0LL << 3000LL << 999LL << 300 << 3000LL << 10LL;
-        QTest::newRow("time went backwards") << 0LL << 3000LL << -5000LL << 300 << 3000LL << 10LL;
-        QTest::newRow("no interval and no period") << 0LL << 3000LL << 0LL << 0 << 3000LL << 0LL;
-        QTest::newRow("negative period") << 0LL << 3000LL << 0LL << -5 << 3000LL << 0LL;
+        QTest::addColumn<qint64>("rate");  // -1: none
+        QTest::newRow("forward") << 100LL << 3100LL << 10000LL << 3000LL << 300LL;
+        QTest::newRow("one wrap") << 4294967295LL << 5000LL << 10000LL << 5001LL << 500LL;
+        QTest::newRow("wrap just below the limit") << 4294967000LL << 100LL << 300000LL << 396LL << 1LL;
+        QTest::newRow("counter went down") << 1000LL << 400LL << 10000LL << 599LL << 59LL;
+        QTest::newRow("over 1500 ms") << 0LL << 7LL << 1500LL << 7LL << 4LL;
+        QTest::newRow("over 10.9 s") << 0LL << 1090LL << 10900LL << 1090LL << 100LL;
+        QTest::newRow("999 ms: no rate") << 0LL << 3000LL << 999LL << 3000LL << -1LL;
+        QTest::newRow("time went backwards") << 0LL << 3000LL << -5000LL << 3000LL << -1LL;
     }
 
     void rates()
@@ -36,13 +33,15 @@ private slots:
         QFETCH(qint64, previous);
         QFETCH(qint64, current);
         QFETCH(qint64, intervalMs);
-        QFETCH(int, pollPeriod);
         QFETCH(qint64, change);
         QFETCH(qint64, rate);
         QCOMPARE(counterChange(previous, current), change);
-        const qint64 start = 1700000000000LL;
-        const qint64 seconds = sampleInterval(start, start + intervalMs, pollPeriod);
-        QCOMPARE(perSecondRate(previous, current, seconds), rate);
+        MonRow row;
+        rowsamples::setPair(row, idxUcastIn, previous, current, intervalMs);
+        QCOMPARE(counterRate(row, idxUcastIn).value_or(-1), rate);
+        // A counter answered in only one of the two polls has no rate.
+        row.paired[idxUcastIn] = false;
+        QVERIFY(!counterRate(row, idxUcastIn));
     }
 
     void verdicts_data()

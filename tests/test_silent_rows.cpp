@@ -221,11 +221,13 @@ private slots:
     {
         setRows({{swA, 1}, {swB, 1}});
         QStringList alertsOfA;
-        const auto alerts = connect(communic, &Communic::sendImpot, this,
-                                    [&alertsOfA](const QString& text, const QString&, int, int row) {
-                                        if (row == 0)
-                                            alertsOfA << text;
-                                    });
+        // A receiver of this frame: a failed check cannot leave the connection writing into it.
+        QObject receiver;
+        connect(communic, &Communic::sendImpot, &receiver,
+                [&alertsOfA](const QString& text, const QString&, int, int row) {
+                    if (row == 0)
+                        alertsOfA << text;
+                });
 
         for (int round = 0; round < 3; ++round) {
             pass();
@@ -261,7 +263,6 @@ private slots:
         QVERIFY(a->resume());
         QTest::qWait(2100);
         pass();
-        disconnect(alerts);
 
         // Unknowns from the last answered poll until the last silent one began; the answering
         // switch's file has its figures there.
@@ -357,7 +358,8 @@ private slots:
         setRows({{swA, 1}, {swA, 2}});
         pollperiod = 8;
         const QString asks = QStringLiteral("the operator asks");
-        const auto ask = connect(communic, &Communic::sendStatus, this, [&](const QString& text) {
+        QObject receiver;
+        connect(communic, &Communic::sendStatus, &receiver, [&](const QString& text) {
             if (text.startsWith(QLatin1String("Delay: left ")) && !record.all().contains(asks)) {
                 record.add(asks);
                 QVERIFY(a->suspend());
@@ -380,7 +382,6 @@ private slots:
             return turnEnd < 0 ? -1 : entries.indexOf(QStringLiteral("row 0"), turnEnd);
         };
         QTRY_VERIFY_WITH_TIMEOUT(nextPassAt(record.all()) > 0, 60000);
-        disconnect(ask);
         QVERIFY(stopThread());
 
         const QStringList entries = record.all();

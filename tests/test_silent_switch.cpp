@@ -222,7 +222,8 @@ private slots:
         QCOMPARE(state(rowAt(3)), QStringLiteral("up admin up, 0 0 0 0"));
         const QStringList lines = loglines::portLines();
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,a2,1 (default),0,0,0,,,,,0,0,0,0,0,0,0,0,0,0,100000000"));
+        // No figures, nor a speed, of a poll that went unanswered.
+        QCOMPARE(lines[1], QStringLiteral("0,127.0.0.2,a2,1 (default),,,,,,,,,,,,,,,,,,"));
         QVERIFY(lines.last().startsWith(QLatin1String("1,127.0.0.3,b1,")));
 
         QVERIFY(a->resume());
@@ -289,7 +290,7 @@ private slots:
         QVERIFY(a->resume());
         pass();
         const MonRow after = rowAt(1);
-        const qint64 interval = after.curCounters[16] - after.prevCounters[16];
+        const qint64 interval = after.curTimes[idxOctetIn] - after.prevTimes[idxOctetIn];
         QVERIFY2(interval > 8500, qPrintable(QString::number(interval)));
         QVERIFY2(after.pu >= 45 && after.pu <= 55, qPrintable(QString::number(after.pu)));
     }
@@ -338,11 +339,9 @@ private slots:
                 const QString where = QStringLiteral("pass %1 row %2: ").arg(n).arg(row);
                 QVERIFY2(r.operUp && r.ifName == QStringLiteral("c%1").arg(row + 1), qPrintable(where + state(r)));
                 QVERIFY2(lines[row].startsWith(QStringLiteral("1,127.0.0.4,c%1,").arg(row + 1)), qPrintable(where + lines[row]));
-                // A poll whose request timed out took its octets late, after its sample time: its
-                // figures and the next poll's span the wrong time (both rows in passes 1 and 2,
-                // the first row in passes 3 and 4).
-                const bool late = n <= 2 || (row == 0 && n <= 4);
-                QVERIFY2(late || r.pu > 0, qPrintable(where + state(r)));
+                // Each octet counter is timed as its answer came, so a timeout before it does not
+                // spoil the load; only the first pass has no pair to derive one from.
+                QVERIFY2(n == 1 || r.pu > 0, qPrintable(where + state(r)));
                 if (n == 4)
                     QVERIFY(r.prevCounters[slot] == 0 && r.curCounters[slot] == 0);
             }
@@ -513,7 +512,7 @@ private slots:
     void oneLostRequest()
     {
         const QString octets = QStringLiteral("1.3.6.1.2.1.2.2.1.10.");
-        const QJsonObject lose{{"oid", octets + "1"}, {"datagrams", 6}};
+        const QJsonObject lose{{"oid", octets + "1"}, {"times", 6}};
         QVERIFY(c->setFixture(switchC(QJsonObject{{"lose", QJsonArray{lose}}})));
         setRows({{swC, 1}, {swC, 2}});
         freshPass();

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "stats/stat_files.h"
 #include "support/config_bytes.h"
+#include "support/row_samples.h"
 #include "support/stat_reading.h"
 
 #include <QTemporaryDir>
@@ -12,28 +13,25 @@
 
 namespace {
 
-// Sample times 300 s apart, each counter of the row advancing by its own step.
+// Rates 1 to 12 per second, in data-source order, each counter's two answers 300 s apart, on a
+// port of 800,000 bit/s: a load of 0 %, errors 3 of 36 packets a second, broadcasts 5 of them.
 MonRow sampleRow(const QString& device, int ifIndex)
 {
     MonRow row;
     row.device = device;
     row.ifIndex = ifIndex;
-    row.pu = 42;
-    row.pe = 0.0125;
-    row.bc = 3;
-    const qint64 start = 1700000000000LL;
-    row.prevCounters[paramCount - 1] = start;
-    row.curCounters[paramCount - 1] = start + 300000;
-    // Rates 1 to 12 per second, in data-source order.
+    row.operUp = true;
+    row.curCounters[idxSpeed] = row.prevCounters[idxSpeed] = 800000;
+    rowsamples::pairAll(row, 300000);
     const int counters[] = {idxErrorIn, idxErrorOut, idxUcastIn, idxUcastOut, idxBcastIn,
                             idxBcastOut, idxMcastIn, idxMcastOut, idxNUcastIn, idxNUcastOut,
                             idxOctetIn, idxOctetOut};
-    for (int i = 0; i < 12; ++i) {
-        row.prevCounters[counters[i]] = 1000;
-        row.curCounters[counters[i]] = 1000 + 300 * (i + 1);
-    }
+    for (int i = 0; i < 12; ++i)
+        rowsamples::setPair(row, counters[i], 1000, 1000 + 300 * (i + 1), 300000);
     return row;
 }
+
+const QString sampleValues = QStringLiteral("0:8.33333:13:1:2:3:4:5:6:7:8:9:10:11:12");
 
 QHash<QString, QString> infoOf(const QString& fileName)
 {
@@ -117,7 +115,7 @@ private slots:
             QCOMPARE(written.at(i).first, names.at(i));
             values << written.at(i).second;
         }
-        QCOMPARE(values.join(':'), QStringLiteral("42:0.0125:3:1:2:3:4:5:6:7:8:9:10:11:12"));
+        QCOMPARE(values.join(':'), sampleValues);
     }
 
     // A second write goes into the existing file; a new poll period starts a new one.
@@ -126,44 +124,63 @@ private slots:
         MonRow row = sampleRow(QStringLiteral("10.0.0.3"), 7);
         writeStatSample(row, 300);
         QTest::qWait(1100);
-        row.pu = 77;
+        row.curCounters[idxUcastIn] += 3000;
         writeStatSample(row, 300);
-        QCOMPARE(statreading::lastUpdate("stat/10.0.0.3-300-7.rrd").value(0).second, QStringLiteral("77"));
+        QCOMPARE(statreading::lastUpdate("stat/10.0.0.3-300-7.rrd").value(5).second, QStringLiteral("13"));
         writeStatSample(row, 60);
         const QHash<QString, QString> info = infoOf("stat/10.0.0.3-60-7.rrd");
         QCOMPARE(info.value("step"), QStringLiteral("60"));
         QCOMPARE(info.value("ds[util].minimal_heartbeat"), QStringLiteral("600"));
     }
 
+    // Each value from the pairs of samples it needs; without them unknown.
     void updateTexts_data()
     {
-        QTest::addColumn<double>("pe");
+        QTest::addColumn<int>("slot");        // a slot whose sample is missing, or -1
+        QTest::addColumn<bool>("thisPoll");   // unanswered in this poll, else in the last one
         QTest::addColumn<qint64>("intervalMs");
-        QTest::addColumn<int>("pollPeriod");
+        QTest::addColumn<bool>("up");
         QTest::addColumn<QString>("text");
-        QTest::newRow("small share") << 0.0125 << 300000LL << 300
-                                     << "N:42:0.0125:3:1:2:3:4:5:6:7:8:9:10:11:12";
-        QTest::newRow("zero share") << 0.0 << 300000LL << 300 << "N:42:0:3:1:2:3:4:5:6:7:8:9:10:11:12";
-        QTest::newRow("six digits") << 12.3456789 << 300000LL << 300
-                                    << "N:42:12.3457:3:1:2:3:4:5:6:7:8:9:10:11:12";
-        QTest::newRow("no share") << std::nan("") << 300000LL << 300
-                                  << "N:42:U:3:1:2:3:4:5:6:7:8:9:10:11:12";
-        // Samples 999 ms apart: the poll period (here 150 s) stands in for the interval.
-        QTest::newRow("short interval") << 0.0 << 999LL << 150
-                                        << "N:42:0:3:2:4:6:8:10:12:14:16:18:20:22:24";
-        QTest::newRow("no interval, no period") << 0.0 << 0LL << 0
-                                                << "N:42:0:3:0:0:0:0:0:0:0:0:0:0:0:0";
+        QTest::newRow("every pair") << -1 << true << 300000LL << true << "1700000300:" + sampleValues;
+        QTest::newRow("octetIn unanswered in this poll")
+            << idxOctetIn << true << 300000LL << true << "1700000300:U:8.33333:13:1:2:3:4:5:6:7:8:9:10:U:12";
+        QTest::newRow("speed unanswered in the last poll")
+            << idxSpeed << false << 300000LL << true << "1700000300:U:8.33333:13:1:2:3:4:5:6:7:8:9:10:11:12";
+        QTest::newRow("errorIn unanswered in the last poll")
+            << idxErrorIn << false << 300000LL << true << "1700000300:0:U:U:U:2:3:4:5:6:7:8:9:10:11:12";
+        // NUcast counters feed no percentage.
+        QTest::newRow("NUcast in unanswered in this poll")
+            << idxNUcastIn << true << 300000LL << true << "1700000300:0:8.33333:13:1:2:3:4:5:6:7:8:U:10:11:12";
+        // Rates need a whole second; the shares need no interval, the load its milliseconds.
+        QTest::newRow("answers 999 ms apart")
+            << -1 << true << 999LL << true << "1700000300:6:8.33333:13" + QStringLiteral(":U").repeated(12);
+        QTest::newRow("port not up") << -1 << true << 300000LL << false << "1700000300:U:U:U:1:2:3:4:5:6:7:8:9:10:11:12";
     }
 
     void updateTexts()
     {
-        QFETCH(double, pe);
+        QFETCH(int, slot);
+        QFETCH(bool, thisPoll);
         QFETCH(qint64, intervalMs);
-        QFETCH(int, pollPeriod);
+        QFETCH(bool, up);
         MonRow row = sampleRow(QStringLiteral("10.0.0.1"), 5);
-        row.pe = pe;
-        row.curCounters[paramCount - 1] = row.prevCounters[paramCount - 1] + intervalMs;
-        QTEST(statUpdateText(row, pollPeriod), "text");
+        for (int k = 0; k < 17; ++k)
+            row.prevTimes[k] = row.curTimes[k] - intervalMs;
+        if (slot >= 0) {
+            row.paired[slot] = false;
+            row.answered[slot] = !thisPoll;
+        }
+        row.operUp = up;
+        QTEST(statUpdateText(row, 1700000300), "text");
+    }
+
+    // A load is stored as its pairs give it.
+    void loadOfThePoll()
+    {
+        MonRow row = sampleRow(QStringLiteral("10.0.0.1"), 5);
+        row.curCounters[idxSpeed] = 100000000;
+        rowsamples::setPair(row, idxOctetIn, 0, 1500000000, 300000);
+        QCOMPARE(statUpdateText(row, 1700000300).section(QLatin1Char(':'), 1, 1), QStringLiteral("40"));
     }
 
     // A silent row writes fifteen unknowns. When its last answered sample came late in a step,
@@ -173,7 +190,7 @@ private slots:
     {
         MonRow row = sampleRow(QStringLiteral("10.0.0.5"), 3);
         row.silent = true;
-        QCOMPARE(statUpdateText(row, 300), QStringLiteral("N") + QStringLiteral(":U").repeated(15));
+        QCOMPARE(statUpdateText(row, 1700000300), QStringLiteral("1700000300") + QStringLiteral(":U").repeated(15));
 
         const QString fileName = statFileName(row.device, 10, row.ifIndex);
         const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -181,7 +198,7 @@ private slots:
         QStringList create = statCreateArguments(fileName, 10);
         create << QStringLiteral("--start") << QString::number(aligned - 100);
         QCOMPARE(callRrd(rrd_create, create), 0);
-        // "N" stamps a sample to the microsecond, as the last one here.
+        // The last answered sample late in its step, at a fraction of a second as an older file may hold.
         for (const QString& t : {QString::number(aligned - 80), QString::number(aligned - 70),
                                  QString::number(aligned - 62) + QStringLiteral(".5")})
             QCOMPARE(callRrd(rrd_update, {"update", fileName, t + QStringLiteral(":5").repeated(15)}), 0);

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """UDP relay in front of the simulated switch's snmpd: an agent that drops some requests.
 
-Usage: relay.py ADDRESS AGENT_PORT FIXTURE LOG
+Usage: relay.py ADDRESS AGENT_PORT FIXTURE LOG [ANSWERS]
 Listens on ADDRESS:161 and hands every request datagram to snmpd on ADDRESS:AGENT_PORT, and its
-answers back, except as the fixture's "drop", "lose", "late" and "silentFrom" keys say (README.md beside
-this file). It reads no more of a request than its PDU type and variable names.
+answers back, except as the fixture's "drop", "lose", "loss", "late" and "silentFrom" keys say
+(README.md beside this file). It reads no more of a request than its PDU type and variable names. With ANSWERS,
+every answer it hands back is written there as the time (seconds since the epoch) and the
+variable names of its request.
 """
 import heapq
 import json
 import os
+import random
 import selectors
 import socket
 import sys
@@ -60,6 +63,17 @@ def request(data):
         return None
 
 
+def request_id(data):
+    """The request-id of a v1/v2c message, the same in a request and its answer, or None."""
+    try:
+        _, start, end = tlv(data, 0)
+        _, start, end = list(elements(data, start, end))[2]
+        _, value, value_end = next(elements(data, start, end))
+        return int.from_bytes(data[value:value_end], 'big', signed=True)
+    except (IndexError, StopIteration):
+        return None
+
+
 def parse_oid(text):
     return tuple(int(part) for part in str(text).strip('.').split('.'))
 
@@ -72,7 +86,7 @@ class Rules:
     def __init__(self, path):
         self.path, self.stamp = path, None
         self.drop, self.late, self.silent_from, self.silent = [], {}, None, False
-        self.lose = {}  # OID -> datagrams still to lose
+        self.lose, self.loss, self.chance = [], {}, random.Random()
 
     def load(self):
         try:
@@ -86,22 +100,38 @@ class Rules:
             late = {parse_oid(e['oid']): float(e['seconds']) for e in fixture.get('late', [])}
             silent_from = fixture.get('silentFrom')
             silent_from = parse_oid(silent_from) if silent_from else None
-            lose = {parse_oid(e['oid']): int(e['datagrams']) for e in fixture.get('lose', [])}
+            # [oid, requests still let through, requests still to lose]
+            lose = [[parse_oid(e['oid']), int(e.get('after', 0)), int(e.get('times', 1))]
+                    for e in fixture.get('lose', [])]
+            loss = {k: float(v) for k, v in fixture.get('loss', {}).items()}
         except (OSError, ValueError, TypeError, KeyError, AttributeError):
             return
-        self.stamp, self.drop, self.late, self.silent_from, self.lose = stamp, drop, late, silent_from, lose
+        self.stamp, self.drop, self.late, self.silent_from = stamp, drop, late, silent_from
+        self.lose, self.loss = lose, loss
+        self.chance.seed(loss.get('seed', 0))
         self.silent = False
+
+    def lost(self, pdu, names):
+        """Whether a request is one of the fixture's lost ones, or lost at random."""
+        for entry in self.lose:
+            if any(below(n, entry[0]) for n in names):
+                if entry[1] > 0:
+                    entry[1] -= 1
+                elif entry[2] > 0:
+                    entry[2] -= 1
+                    return True
+        return self.chance.random() < self.loss.get('requests', 0)
+
+    def answer_lost(self):
+        self.load()
+        return self.chance.random() < self.loss.get('answers', 0)
 
     def verdict(self, pdu, names):
         """None to drop the request, else the seconds it waits before it goes on."""
         self.load()
         if self.silent_from and any(below(n, self.silent_from) for n in names):
             self.silent = True
-        if self.silent or any(below(n, p) for n in names for p in self.drop):
-            return None
-        lost = next((p for p in self.lose if self.lose[p] > 0 and any(below(n, p) for n in names)), None)
-        if lost:
-            self.lose[lost] -= 1
+        if self.silent or any(below(n, p) for n in names for p in self.drop) or self.lost(pdu, names):
             return None
         if pdu == 'GETNEXT' and len(names) == 1:
             return self.late.get(names[0], 0)
@@ -119,6 +149,8 @@ def main():
     address, agent_port, fixture, log_path = sys.argv[1:5]
     agent = (address, int(agent_port))
     log = open(log_path, 'a', buffering=1)
+    answers = open(sys.argv[5], 'a', buffering=1) if len(sys.argv) > 5 else None
+    asked = {}  # request-id -> variable names, while ANSWERS is written
     rules = Rules(fixture)
     listener = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     listener.bind((address, 161))
@@ -141,7 +173,14 @@ def main():
         for key, _ in chooser.select(timeout):
             if key.fileobj is not listener:
                 try:
-                    listener.sendto(key.fileobj.recv(65535), key.data)
+                    answer = key.fileobj.recv(65535)
+                    if rules.answer_lost():
+                        log.write('lost answer\n')
+                    else:
+                        listener.sendto(answer, key.data)
+                        names = asked.get(request_id(answer)) if answers else None
+                        if names:
+                            answers.write('%.3f %s\n' % (time.time(), ' '.join('.'.join(map(str, n)) for n in names)))
                 except OSError:
                     pass
                 continue
@@ -151,6 +190,10 @@ def main():
             if delay is None:
                 log.write('dropped %s %s\n' % (parsed[0], ' '.join('.'.join(map(str, n)) for n in parsed[1])))
                 continue
+            if answers and parsed:
+                asked[request_id(data)] = parsed[1]
+                if len(asked) > 10000:
+                    asked.clear()
             if client not in clients:
                 upstream = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
                 upstream.connect(agent)

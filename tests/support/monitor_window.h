@@ -49,7 +49,7 @@ inline void close(mwTrap* window)
     appfolder::removeFiles({QStringLiteral("setting.txt"), QStringLiteral("controlports.txt")});
 }
 
-// A port that is up, with its last two samples ten seconds apart.
+// A port that is up, with no samples yet.
 inline MonRow* addRow(mwTrap* window, const QString& device, int ifIndex,
                       const QString& socket = QString())
 {
@@ -59,8 +59,6 @@ inline MonRow* addRow(mwTrap* window, const QString& device, int ifIndex,
     row->ifName = QStringLiteral("gi%1").arg(ifIndex);
     row->socket = socket;
     row->operUp = true;
-    row->prevCounters[paramCount - 1] = 1700000000000LL;
-    row->curCounters[paramCount - 1] = 1700000010000LL;
     int count;
     {
         QMutexLocker locker(&dataLock);

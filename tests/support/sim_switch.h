@@ -21,8 +21,8 @@ public:
     SimSwitch &operator=(const SimSwitch &) = delete;
 
     // Puts a UDP relay in front of snmpd (tests/sim/relay.py), which drops or holds back requests
-    // as the fixture's "drop", "lose", "late" and "silentFrom" say: an agent that leaves one object
-    // unanswered. Call before start().
+    // (and loses answers) as the fixture's "drop", "lose", "loss", "late" and "silentFrom" say:
+    // an agent that leaves one object unanswered. Call before start().
     void putRelayInFront() { m_relayed = true; }
 
     // Starts snmpd (and the relay) and waits (up to about 5 s) until it answers; the request log is then empty.
