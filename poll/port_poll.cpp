@@ -155,6 +155,10 @@ RequestsEnd sendRequests(snmplib::Session& session, MonRow* r, const QString& de
                 return RequestsEnd::Abandoned;
             }
             result = session.get({oid}, &answer);
+            if (monStopRequested()) {
+                debugLog(QStringLiteral("end getMonOID stop"));
+                return RequestsEnd::Abandoned;
+            }
             // A switch that answers nothing would let every other request go unanswered too.
             if (noteObjectRequest(device, community, oids[k], result) == RequestOutcome::SwitchSilent)
                 return RequestsEnd::Unanswered;

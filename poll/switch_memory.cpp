@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/logs.h"
+#include "poll/thread_mon.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -81,7 +82,8 @@ RequestOutcome requestOutcome(const QString& device, const QString& community, s
 {
     if (status != snmplib::Status::Timeout)
         return RequestOutcome::Answered;
-    if (switchSilent(device))
+    // A request that the stop abandoned says nothing of the switch: only the poll ends.
+    if (switchSilent(device) || monStopRequested())
         return RequestOutcome::SwitchSilent;
     snmplib::Session session(device, community, deciding);
     QVector<snmplib::Variable> answer;

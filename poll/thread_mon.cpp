@@ -58,6 +58,8 @@ void MyThreadMon::run()
     }
     // What the last thread remembered of the switches is forgotten: "Restart" asks them all.
     forgetAllSwitches();
+    // A closing window waits for none of this thread's requests.
+    snmplib::abandonThreadRequestsWhen(monStopRequested);
     while (monRunning) {
         int row;
         PollAsker asker;

@@ -68,6 +68,10 @@ struct Patience {
     bool (*abandon)() = nullptr;
 };
 
+// Every session this thread opens later whose Patience names no `abandon` takes this one: the
+// monitor thread's stop request, so that a closing window waits for none of its requests.
+void abandonThreadRequestsWhen(bool (*abandon)());
+
 // A version-2c session to one agent (UDP port 161), open for the object's life.
 class Session {
 public:

@@ -91,6 +91,17 @@ private:
 using internal::LibraryLock;
 using internal::ensureLibrary;
 
+namespace {
+
+thread_local bool (*threadAbandon)() = nullptr;
+
+}  // namespace
+
+void abandonThreadRequestsWhen(bool (*abandon)())
+{
+    threadAbandon = abandon;
+}
+
 Session::Session(const QString& peer, const QString& community, const Patience& patience)
 {
     LibraryLock lock;
@@ -107,7 +118,7 @@ Session::Session(const QString& peer, const QString& community, const Patience& 
         settings.timeout = long(patience.timeoutMs) * 1000;
     if (patience.retries >= 0)
         settings.retries = patience.retries;
-    abandon_ = patience.abandon;
+    abandon_ = patience.abandon ? patience.abandon : threadAbandon;
     handle_ = snmp_open(&settings);
     if (handle_)
         internal::closeOnExec(snmp_sess_transport(snmp_sess_pointer(static_cast<netsnmp_session*>(handle_))));

@@ -73,6 +73,27 @@ class TestClosingLookups : public QObject {
 
     int queries() const { return nameServer.queries().size(); }
 
+    // The window, monitoring port 1 of the switch, with no MACs known from "arp.txt".
+    static mwTrap* windowOnPort1()
+    {
+        appfolder::writeSettings(trapPort, {"community_read=public"});
+        appfolder::writeFile(QStringLiteral("controlports.txt"), {switchAddress + ",1,S-1"});
+        appfolder::writeFile(QStringLiteral("arp.txt"), {});
+        appfolder::closeModalBoxes();
+        return new mwTrap;
+    }
+
+    // Closes the window: the milliseconds it took.
+    static qint64 closedIn(mwTrap* window)
+    {
+        QElapsedTimer closing;
+        closing.start();
+        delete window;
+        const qint64 took = closing.elapsed();
+        qInfo("closed in %lld ms", took);
+        return took;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -143,24 +164,34 @@ private slots:
         QCOMPARE(queries() - before, asked);
     }
 
+    // The close comes 1 s into a poll's GET that the switch leaves unanswered: it ends the
+    // request, without the liveness request that would follow a timeout.
+    void closeDuringAPollRequest()
+    {
+        const QString operStatus = QStringLiteral("1.3.6.1.2.1.2.2.1.8");
+        SimSwitch sim(switchAddress, {"public"}, {},
+                      QJsonObject{{"ports", QJsonObject{{"1", QJsonObject{}}}}, {"drop", QJsonArray{operStatus}}});
+        sim.putRelayInFront();
+        QVERIFY2(sim.start(), qPrintable(sim.output()));
+        mwTrap* window = windowOnPort1();
+        const QString dropped = QStringLiteral("dropped GET ") + operStatus + QStringLiteral(".1");
+        QTRY_VERIFY_WITH_TIMEOUT(sim.requests().contains(dropped), 30000);
+        QTest::qWait(1000);
+        const qint64 took = closedIn(window);
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        QVERIFY(!sim.requests().contains(QStringLiteral("get 1.3.6.1.2.1.1.3.0")));
+    }
+
     // The close comes 1 s into a dummy request that no agent answers: it ends the request.
     void closeDuringTheDummyRequest()
     {
         local.reset();
         SimSwitch sim(switchAddress, {"public"}, {}, QJsonObject{{"ports", QJsonObject{{"1", QJsonObject{}}}}});
         QVERIFY2(sim.start(), qPrintable(sim.output()));
-        appfolder::writeSettings(trapPort, {"community_read=public"});
-        appfolder::writeFile(QStringLiteral("controlports.txt"), {switchAddress + ",1,S-1"});
-        appfolder::writeFile(QStringLiteral("arp.txt"), {});
-        appfolder::closeModalBoxes();
-        auto* window = new mwTrap;
+        mwTrap* window = windowOnPort1();
         QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().startsWith(QStringLiteral("Delay")), 30000);
         QTest::qWait(1000);
-        QElapsedTimer closing;
-        closing.start();
-        delete window;
-        const qint64 took = closing.elapsed();
-        qInfo("closed in %lld ms", took);
+        const qint64 took = closedIn(window);
         QVERIFY2(took < 3000, qPrintable(QString::number(took)));
     }
 };
